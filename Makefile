@@ -1,0 +1,28 @@
+# make run   installs what is missing, builds and starts Ventalio on the bundled shop
+# make test  installs what is missing, builds and runs every test
+.PHONY: all deps configure build run test bench clean
+
+all: build
+
+deps:
+	@scripts/install-deps.sh
+
+build/CMakeCache.txt: | deps
+	cmake --preset default
+
+configure: deps build/CMakeCache.txt
+
+build: configure
+	cmake --build --preset default
+
+run: build
+	cd apps/ventalio && ../../build/bin/ventalio
+
+test: build
+	ctest --preset default
+
+bench: build
+	@for b in build/bin/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+clean:
+	rm -rf build

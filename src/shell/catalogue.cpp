@@ -1,0 +1,62 @@
+#include "shell/catalogue.h"
+
+#include "shell/catalogue_builtin.h"
+#include "shell/language_module.h"
+
+namespace vtl::shell {
+
+namespace {
+
+int key_number(std::string_view key) {
+    int n = 0;
+    for (std::size_t i = 0; i < 4 && i < key.size(); ++i) {
+        const char c = key[i];
+        if (c < '0' || c > '9') return 0;
+        n = n * 10 + (c - '0');
+    }
+    return key.size() >= 4 ? n : 0;
+}
+
+}  // namespace
+
+std::string_view msg_builtin(std::string_view key) {
+    if (key.size() < 4) return {};
+    const std::string_view k = key.substr(0, 4);
+    const int segment = k > "0999" ? 4 : k >= "0089" ? 3 : k >= "0040" ? 2 : 1;
+    const std::string_view seg = catalogue_segment(segment);
+    // A key matches only at the start of an entry: first in the segment or
+    // right after a tab.
+    std::size_t at = 0;
+    while ((at = seg.find(k, at)) != std::string_view::npos) {
+        if (at == 0 || seg[at - 1] == '\t') break;
+        ++at;
+    }
+    if (at == std::string_view::npos || at + 5 > seg.size()) return {};
+    std::string_view text = seg.substr(at + 5);
+    const auto tab = text.find('\t');
+    return tab == std::string_view::npos ? text : text.substr(0, tab);
+}
+
+core::StrVal msg(std::string_view key) {
+    const int number = key_number(key);
+    language_module_ensure_loaded();
+    if (number != 0) {
+        core::StrVal text;
+        if (language_module_lookup(number, text)) return text;
+    }
+    if (key.size() > 4) return core::strval_of(key.size() > 5 ? key.substr(5) : std::string_view());
+    return core::strval_of(msg_builtin(key));
+}
+
+std::string_view msg_field(std::string_view text, int n) {
+    std::size_t start = 0;
+    for (int i = 1; i < n; ++i) {
+        const auto comma = text.find(',', start);
+        if (comma == std::string_view::npos) return {};
+        start = comma + 1;
+    }
+    const auto end = text.find(',', start);
+    return text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
+}  // namespace vtl::shell

@@ -1,0 +1,194 @@
+#include "shell/runtime.h"
+
+#include <string>
+
+#include "core/context.h"
+#include "core/env_table.h"
+#include "core/hooks.h"
+#include "core/pending_error.h"
+#include "shell/catalogue.h"
+#include "shell/cmdline.h"
+#include "shell/context.h"
+#include "shell/error_report.h"
+#include "shell/folders.h"
+#include "shell/startup_steps.h"
+
+namespace vtl::shell {
+
+namespace {
+
+using core::env::kSettings;
+namespace env = core::env;
+
+constexpr std::string_view kDefaultLanguage = "ES";
+constexpr std::string_view kStartMenu = "P0MENU";
+constexpr int kMaxFonts = 6;
+constexpr int kTraceOn = 0x1;
+constexpr int kTraceAbout = 0x100;
+constexpr int kTraceQuiet = 0x10;
+
+using FieldVarHook = core::StrVal(int, core::StrVal, core::StrVal);
+
+std::string env_text(int section, int slot) { return std::string(core::env_get(section, slot).view()); }
+
+ErrCode set_text(int section, int slot, std::string_view text) {
+    return core::env_set(section, slot, core::strval_of(text));
+}
+
+// The locale text: message 0019, NUL, message 0117, NUL and a blank.
+ErrCode store_locale() {
+    std::string locale(msg("0019").view());
+    locale += '\0';
+    locale += msg("0117").view();
+    locale += '\0';
+    locale += ' ';
+    return set_text(kSettings, env::kLocale, locale);
+}
+
+int trace_from_option() {
+    bool found = false;
+    const std::string value = option_value("TRACE", &found);
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') break;
+        n = n * 10 + (c - '0');
+        if (n > 0xFFFF) break;
+    }
+    return (found ? n : 0) | kTraceOn;
+}
+
+// (0, 2) becomes the code joined to the second field of the old value; the
+// entry point's second field stands in while (0, 2) has none, so that
+// /APNAME:ZZ01 gives "ZZ01:" followed by the application's second field.
+ErrCode store_application_code(std::string_view entry_code) {
+    bool found = false;
+    std::string code = option_value("APNAME", &found);
+    if (!found) code = entry_code;
+    if (code.empty()) return core::err::kOk;
+    auto second_field = [](std::string_view text) {
+        const auto colon = text.find(':');
+        return colon == std::string_view::npos ? std::string() : std::string(text.substr(colon + 1));
+    };
+    std::string second = second_field(env_text(kSettings, env::kApName));
+    if (second.empty()) second = second_field(entry_code);
+    std::string value = code.substr(0, code.find(':'));
+    if (!second.empty()) value += ":" + second;
+    return set_text(kSettings, env::kApName, value);
+}
+
+std::string application_prefix_code() {
+    const std::string code = env_text(kSettings, env::kApName);
+    return code.substr(0, code.find(':'));
+}
+
+ErrCode load_dictionary(const AppDescriptor& app) {
+    const std::string apcode = env_text(kSettings, env::kApName);
+    const bool wanted = (app.flags & startup_flag::kLoadDictionary) != 0 ||
+                        ((app.flags & startup_flag::kLoadDictionaryIfCodeChanged) != 0 && app.code != apcode);
+    if (!wanted) return core::err::kOk;
+    core::env_delete(env::kEnvVar, env::kErrorText);
+    core::err_clear();
+    const std::string code = application_prefix_code();
+    if (code.size() < 2) return core::err::kLoadStrError;
+    const std::string prefix = code.substr(0, 2);
+    ErrCode result = dict_load(env_text(kSettings, env::kDocPath), prefix, "");
+    if (result != core::err::kOk) {
+        folders_init(2);
+        result = dict_load(env_text(kSettings, env::kDocPath), prefix, "");
+    }
+    if (result == core::err::kOk) result = vars_define_files();
+    return result;
+}
+
+}  // namespace
+
+ShellContext& shell_context() {
+    static ShellContext instance;
+    return instance;
+}
+
+void runtime_prepare(WindowDispatcher dispatcher) {
+    core::core_configure(kEntryArenaEntries, core::kKeepCapacity);
+    ShellContext& s = shell_context();
+    s.dispatcher = dispatcher;
+    s.screen_columns = kScreenColumns;
+    s.screen_rows = kScreenRows;
+    // The first display font: 24 x 12, weight 400, "Lucida Console".
+    if (s.fonts_registered < kMaxFonts) ++s.fonts_registered;
+}
+
+WindowDispatcher runtime_dispatcher() { return shell_context().dispatcher; }
+
+ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
+    ShellContext& s = shell_context();
+    s.callback = app.callback;
+    s.flags = app.flags;
+    s.catalogue = CatalogueState::NotTried;
+
+    ErrCode result = core::core_start();
+    if (result == core::err::kOk) result = vars_start();
+    if (result != core::err::kOk) {
+        if (result > core::err::kLastAnswer) error_show(result);
+        return result;
+    }
+    core::hook_set_as<FieldVarHook>(&field_var_provider, core::hook::kFieldVars);
+
+    result = store_locale();
+    if (result == core::err::kOk) result = cmdline_normalise(command_line);
+    if (result == core::err::kOk && app.callback != nullptr) result = app.callback(app.flags * 16 + 1);
+    if (result == core::err::kOk && core::env_get(kSettings, env::kLangCode).len == 0)
+        result = set_text(kSettings, env::kLangCode, kDefaultLanguage);
+    if (result == core::err::kOk) trace_set(trace_from_option());
+    if (result == core::err::kOk) result = store_application_code(app.code);
+    if (result == core::err::kOk && !app.title.empty()) result = set_text(kSettings, env::kApDesc, app.title);
+    if (result == core::err::kOk) result = folders_init(1);
+
+    bool dictionary_tried = false;
+    if (result == core::err::kOk) {
+        dictionary_tried = true;
+        result = load_dictionary(app);
+    }
+    if ((app.flags & startup_flag::kDictionaryOptional) != 0 &&
+        (result == core::err::kLoadStrError || result == core::err::kFileNotFound))
+        result = core::err::kOk;
+    if (result == core::err::kOk && dictionary_tried) fonts_load();  // its failure is ignored
+
+    const int trace = trace_get();
+    if ((trace & kTraceAbout) != 0 && (trace & kTraceQuiet) == 0 && (trace & kTraceOn) != 0)
+        about_show(std::to_string(precis_get()));
+
+    // Stage 2 runs after a short application code too; its answer replaces
+    // the start-up's only when it fails.
+    if ((result == core::err::kOk || result == core::err::kLoadStrError) && app.callback != nullptr) {
+        const ErrCode ready = app.callback(app.flags * 16 + 2);
+        if (ready != core::err::kOk) result = ready;
+    }
+    if (result == core::err::kOk) {
+        core::env_delete(env::kEnvVar, env::kErrorText);
+        core::err_clear();
+    }
+    if (result > core::err::kLastAnswer) error_show(result);
+    return result;
+}
+
+ErrCode runtime_stop(AppCallback callback, ErrCode session) {
+    const ErrCode stage3 = callback != nullptr ? callback(3) : core::err::kOk;
+    vars_stop();
+    const ErrCode freed = core::core_stop();
+    ErrCode code = session != 0 ? session : stage3 != 0 ? stage3 : freed;
+    return code >= core::err::kFirstError ? code : core::err::kOk;
+}
+
+ErrCode runtime_main(std::string_view command_line, const AppDescriptor& app, WindowDispatcher dispatcher) {
+    runtime_prepare(dispatcher);
+    const ErrCode started = runtime_start(command_line, app);
+    if (started != core::err::kOk) {
+        core::core_stop();
+        return started;
+    }
+    const ErrCode session = menu_session(kStartMenu);
+    session_mark_clean();
+    return runtime_stop(app.callback, session);
+}
+
+}  // namespace vtl::shell

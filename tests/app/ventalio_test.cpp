@@ -1,0 +1,36 @@
+// Runs the built program as a user would and checks what it says and how
+// it ends.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <sys/wait.h>
+
+namespace {
+
+struct RunResult {
+    int status = -1;
+    std::string err;
+};
+
+RunResult run_ventalio(const std::string& args) {
+    const std::string program = std::string(VENTALIO_BIN_DIR) + "/ventalio";
+    const std::string command = "cd /tmp && VENTALIO_UI=headless '" + program + "' " + args + " 2>&1 >/dev/null";
+    RunResult r;
+    FILE* p = popen(command.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.err.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+TEST(Ventalio, StartsAndEndsCleanlyWithoutAMenuSession) {
+    const RunResult r = run_ventalio("");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.err.find("men\xC3\xBA principal"), std::string::npos) << r.err;
+}
+
+}  // namespace
