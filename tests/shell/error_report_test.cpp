@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "../core/core_fixture.h"
+#include "core/core_fixture.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "shell/catalogue.h"

@@ -1,0 +1,1 @@
+// Data files: the file service, record files, keys and the dictionary.

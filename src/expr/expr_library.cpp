@@ -1,0 +1,1 @@
+// The expression language: scanning, evaluation, variables, functions and formatting.
