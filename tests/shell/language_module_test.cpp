@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/core_fixture.h"
+#include "core/env_table.h"
+#include "shell/catalogue.h"
+#include "shell/language_module.h"
+
+namespace vtl::shell {
+namespace {
+
+class LanguageModuleTest : public test::CoreTest {
+protected:
+    void SetUp() override {
+        test::CoreTest::SetUp();
+        catalogue_reset();
+    }
+    void TearDown() override {
+        catalogue_reset();
+        test::CoreTest::TearDown();
+    }
+    static std::string text(std::string_view key) { return std::string(msg(key).view()); }
+};
+
+TEST_F(LanguageModuleTest, ModuleTextsReplaceTheBuiltInOnes) {
+    const std::vector<std::string> lines = {
+        "0005 Done\\nWell\r\n", "not a key line", "0000 zero key is ignored", "0008 Warning ",
+        "0011 Yy,Nn", "0117 'January,February','[M] [D], [Y]'",
+    };
+    ASSERT_TRUE(language_module_register(lines));
+    EXPECT_EQ(catalogue_state(), CatalogueState::ModuleLoaded);
+    const std::pair<const char*, const char*> cases[] = {
+        {"0005", "Done\r\nWell"},
+        {"0006", ""},            // skipped between present keys: empty
+        {"0008", "Warning "},
+        {"0117 Enero", "'January,February','[M] [D], [Y]'"},
+        {"0004", "Fichero no encontrado:%s"},  // below the module's range: built-in
+        {"0118", "'Carpeta Servidor SQL:':'A50'::'%s','Carpeta LAN:':'A50'::'%s'"},  // above it
+    };
+    for (auto& [key, expected] : cases) EXPECT_EQ(text(key), expected) << key;
+}
+
+TEST_F(LanguageModuleTest, KeysThatDoNotAscendAreIgnored) {
+    const std::vector<std::string> lines = {"0010 ten", "0009 nine", "0010 ten again", "0012 twelve"};
+    ASSERT_TRUE(language_module_register(lines));
+    EXPECT_EQ(text("0010"), "ten");
+    EXPECT_EQ(text("0009"), "Error ");   // built-in
+    EXPECT_EQ(text("0011"), "");
+    EXPECT_EQ(text("0012"), "twelve");
+}
+
+TEST_F(LanguageModuleTest, KeysBeyondTheTableFallBackToTheBuiltIn) {
+    const std::vector<std::string> lines = {"0001 one", "0300 far away"};
+    ASSERT_TRUE(language_module_register(lines));
+    EXPECT_EQ(text("0001"), "one");
+    EXPECT_EQ(text("0256"), "");
+    EXPECT_EQ(text("0300"), "");  // past 255 entries: no text of its own, no built-in 0300 either
+    EXPECT_EQ(text("1001"), "N\xBA de Factura existente. Cambie el N\xFAmero");
+}
+
+TEST_F(LanguageModuleTest, EmptyOrOverlongModulesAreIgnored) {
+    EXPECT_FALSE(language_module_register(std::vector<std::string>{}));
+    std::vector<std::string> many;
+    for (int i = 1; i <= 256; ++i) many.push_back((i < 10 ? "000" : i < 100 ? "00" : "0") + std::to_string(i) + " x");
+    EXPECT_FALSE(language_module_register(many));
+    EXPECT_FALSE(language_module_register(std::vector<std::string>{"no keys here"}));
+    EXPECT_EQ(text("0005"), "Proceso Completado Satisfactoriamente");
+}
+
+TEST_F(LanguageModuleTest, FileNameFollowsTheLanguageCode) {
+    EXPECT_EQ(language_module_file_name(), "QV_LANG_*.MSJ");
+    core::env_set(0, core::env::kLangCode, core::strval_of("ES"));
+    EXPECT_EQ(language_module_file_name(), "QV_LANG_ES.MSJ");
+}
+
+}  // namespace
+}  // namespace vtl::shell
