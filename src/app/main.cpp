@@ -1,10 +1,19 @@
 // The program's entry point: hands the runtime the invoicing application's
 // identity and turns the runtime's exit code into the process status.
+#include <cstdio>
+#include <string>
+
 #include "app/invoicing_app.h"
+#include "app/usage.h"
 #include "platform/process_args.h"
+#include "platform/text_codec.h"
 #include "shell/runtime.h"
 
 int main(int argc, char** argv) {
+    if (vtl::app::usage_requested(argc, argv)) {
+        std::fputs(vtl::platform::cp1252_to_utf8(vtl::app::usage_text()).c_str(), stdout);
+        return 0;
+    }
     const std::string command_line = vtl::platform::command_line_from_argv(argc, argv);
     const vtl::core::ErrCode code =
         vtl::shell::runtime_main(command_line, vtl::app::app_descriptor(), &vtl::app::app_dispatch);

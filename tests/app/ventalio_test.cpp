@@ -14,9 +14,11 @@ struct RunResult {
     std::string err;
 };
 
-RunResult run_ventalio(const std::string& args) {
+// Runs ventalio in /tmp with the arguments; `out` selects which stream is
+// collected (the other is dropped).
+RunResult run_ventalio(const std::string& args, bool out = false) {
     const std::string program = std::string(VENTALIO_BIN_DIR) + "/ventalio";
-    const std::string command = "cd /tmp && VENTALIO_UI=headless '" + program + "' " + args + " 2>&1 >/dev/null";
+    const std::string command = "cd /tmp && VENTALIO_UI=headless '" + program + "' " + args + (out ? " 2>/dev/null" : " 2>&1 >/dev/null");
     RunResult r;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -31,6 +33,15 @@ TEST(Ventalio, StartsAndEndsCleanlyWithoutAMenuSession) {
     const RunResult r = run_ventalio("");
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.err.find("men\xC3\xBA principal"), std::string::npos) << r.err;
+}
+
+TEST(Ventalio, HelpPrintsTheUsage) {
+    for (const char* arg : {"--help", "-h", "/?"}) {
+        const RunResult r = run_ventalio(arg, true);
+        EXPECT_EQ(r.status, 0) << arg;
+        EXPECT_NE(r.err.find("Uso: ventalio"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("\"/DPATH:'/srv/tienda/defs'\""), std::string::npos);
+    }
 }
 
 }  // namespace
