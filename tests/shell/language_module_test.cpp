@@ -77,3 +77,35 @@ TEST_F(LanguageModuleTest, FileNameFollowsTheLanguageCode) {
 
 }  // namespace
 }  // namespace vtl::shell
+
+#include "shell/language_names.h"
+
+namespace vtl::shell {
+namespace {
+
+using LanguageNamesTest = test::CoreTest;
+
+TEST_F(LanguageNamesTest, IndexAndSuffixFollowTheLanguageList) {
+    EXPECT_EQ(language_index(), 0);
+    const std::pair<const char*, int> codes[] = {{"EN", 1}, {"ES", 2}, {"IT", 5}, {"es", 0}, {"PT", 0}};
+    for (auto& [code, index] : codes) {
+        core::env_set(0, core::env::kLangCode, core::strval_of(code));
+        EXPECT_EQ(language_index(), index) << code;
+    }
+    struct Case {
+        const char* name;
+        int index;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"index.html", 2, "index_es.html"}, {"index.html", 0, "index.html"},
+        {"a.tar.gz", 3, "a_fr.tar.gz"},     {"README", 1, "README_en"},
+        {"dir.x\\file", 4, "dir.x\\file_de"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(language_file_name(c.name, c.index), c.expected) << c.name;
+    core::env_set(0, core::env::kLangCode, core::strval_of("ES"));
+    EXPECT_EQ(language_file_name("ayuda.htm", kCurrentLanguage), "ayuda_es.htm");
+}
+
+}  // namespace
+}  // namespace vtl::shell
