@@ -31,6 +31,9 @@ BoxAnswer HeadlessLayer::message_box(std::string_view text, std::string_view cap
     std::fputs(line.c_str(), stderr);
     std::fflush(stderr);
     if (sink_) sink_(caption, text);
+    if (answers_) {
+        if (const std::optional<BoxAnswer> answer = answers_()) return *answer;
+    }
     return BoxAnswer::NotShown;
 }
 

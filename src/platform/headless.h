@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string_view>
 
 #include "platform/window_layer.h"
@@ -13,6 +14,8 @@ namespace vtl::platform {
 class HeadlessLayer final : public WindowLayer {
 public:
     using BoxSink = std::function<void(std::string_view caption, std::string_view text)>;
+    // The action script's answer for the next box, if it has one.
+    using AnswerSource = std::function<std::optional<BoxAnswer>()>;
 
     bool headless() const override { return true; }
     BoxAnswer message_box(std::string_view text, std::string_view caption, BoxButtons buttons,
@@ -20,9 +23,11 @@ public:
     void notice(std::string_view text) override;
 
     void set_box_sink(BoxSink sink) { sink_ = std::move(sink); }
+    void set_answer_source(AnswerSource source) { answers_ = std::move(source); }
 
 private:
     BoxSink sink_;
+    AnswerSource answers_;
 };
 
 HeadlessLayer& headless_layer();
