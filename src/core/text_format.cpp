@@ -42,7 +42,7 @@ struct Output {
     }
 };
 
-struct Spec {
+struct Directive {
     bool left = false;
     bool zero = false;
     std::uint32_t width = 0;
@@ -53,7 +53,7 @@ struct Spec {
 
 // Reads the directive after a "%"; answers the number of bytes it spans
 // (after the "%") or 0 when it is not one this substitution fills.
-std::size_t read_spec(std::string_view f, Spec& spec) {
+std::size_t read_directive(std::string_view f, Directive& dir) {
     std::size_t i = 0;
     auto digits = [&](std::uint32_t& value) {
         while (i < f.size() && f[i] >= '0' && f[i] <= '9') {
@@ -62,12 +62,12 @@ std::size_t read_spec(std::string_view f, Spec& spec) {
             ++i;
         }
     };
-    for (; i < f.size() && (f[i] == '-' || f[i] == '0'); ++i) (f[i] == '-' ? spec.left : spec.zero) = true;
-    digits(spec.width);
+    for (; i < f.size() && (f[i] == '-' || f[i] == '0'); ++i) (f[i] == '-' ? dir.left : dir.zero) = true;
+    digits(dir.width);
     if (i < f.size() && f[i] == '.') {
         ++i;
-        spec.has_precision = true;
-        digits(spec.precision);
+        dir.has_precision = true;
+        digits(dir.precision);
     }
     if (i < f.size() && (f[i] == 'l' || f[i] == 'h')) {
         const char letter = f[i++];
@@ -76,29 +76,29 @@ std::size_t read_spec(std::string_view f, Spec& spec) {
     if (i >= f.size()) return 0;
     const char c = f[i];
     if (std::string_view("sdiucxX%").find(c) == std::string_view::npos) return 0;
-    spec.conversion = c;
+    dir.conversion = c;
     return i + 1;
 }
 
-void pad_to(Output& out, const Spec& spec, std::size_t body) {
-    if (spec.width > body) out.add(' ', static_cast<std::uint32_t>(spec.width - body));
+void pad_to(Output& out, const Directive& dir, std::size_t body) {
+    if (dir.width > body) out.add(' ', static_cast<std::uint32_t>(dir.width - body));
 }
 
-void put_text(Output& out, const Spec& spec, std::string_view text) {
-    if (spec.has_precision && text.size() > spec.precision) text = text.substr(0, spec.precision);
-    if (!spec.left) pad_to(out, spec, text.size());
+void put_text(Output& out, const Directive& dir, std::string_view text) {
+    if (dir.has_precision && text.size() > dir.precision) text = text.substr(0, dir.precision);
+    if (!dir.left) pad_to(out, dir, text.size());
     out.add(text);
-    if (spec.left) pad_to(out, spec, text.size());
+    if (dir.left) pad_to(out, dir, text.size());
 }
 
 // An integer with its sign, digits in the base asked, a minimum number of
 // digits (the precision) and zero or blank padding to the width.
-void put_number(Output& out, const Spec& spec, std::int64_t value) {
-    const bool is_signed = spec.conversion == 'd' || spec.conversion == 'i';
+void put_number(Output& out, const Directive& dir, std::int64_t value) {
+    const bool is_signed = dir.conversion == 'd' || dir.conversion == 'i';
     const bool negative = is_signed && value < 0;
     std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
-    const unsigned base = spec.conversion == 'x' || spec.conversion == 'X' ? 16 : 10;
-    const char* digit_set = spec.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
+    const unsigned base = dir.conversion == 'x' || dir.conversion == 'X' ? 16 : 10;
+    const char* digit_set = dir.conversion == 'X' ? "0123456789ABCDEF" : "0123456789abcdef";
     char digits[24];
     std::size_t at = sizeof digits;
     while (magnitude != 0) {
@@ -106,32 +106,32 @@ void put_number(Output& out, const Spec& spec, std::int64_t value) {
         magnitude /= base;
     }
     // printf's rule: zero with a precision of 0 prints no digits.
-    if (at == sizeof digits && !(spec.has_precision && spec.precision == 0)) digits[--at] = '0';
+    if (at == sizeof digits && !(dir.has_precision && dir.precision == 0)) digits[--at] = '0';
     const std::size_t ndigits = sizeof digits - at;
-    const std::size_t zeros = spec.has_precision && spec.precision > ndigits ? spec.precision - ndigits : 0;
+    const std::size_t zeros = dir.has_precision && dir.precision > ndigits ? dir.precision - ndigits : 0;
     const std::size_t body = (negative ? 1 : 0) + zeros + ndigits;
-    const bool zero_pad = spec.zero && !spec.left && !spec.has_precision;
-    if (!spec.left && !zero_pad) pad_to(out, spec, body);
+    const bool zero_pad = dir.zero && !dir.left && !dir.has_precision;
+    if (!dir.left && !zero_pad) pad_to(out, dir, body);
     if (negative) out.add('-');
-    if (zero_pad && spec.width > body) out.add('0', static_cast<std::uint32_t>(spec.width - body));
+    if (zero_pad && dir.width > body) out.add('0', static_cast<std::uint32_t>(dir.width - body));
     out.add('0', static_cast<std::uint32_t>(zeros));
     out.add(std::string_view(digits + at, ndigits));
-    if (spec.left) pad_to(out, spec, body);
+    if (dir.left) pad_to(out, dir, body);
 }
 
 std::string_view text_of(const FormatArg& a) { return a.text.is_text() ? a.text.view() : std::string_view(); }
 
-void put_arg(Output& out, const Spec& spec, const FormatArg* arg) {
-    switch (spec.conversion) {
+void put_arg(Output& out, const Directive& dir, const FormatArg* arg) {
+    switch (dir.conversion) {
         case 's':
             if (arg != nullptr && arg->kind == FormatArg::Kind::Number) {
-                Spec decimal = spec;
+                Directive decimal = dir;
                 decimal.conversion = 'd';
                 decimal.has_precision = false;
                 decimal.zero = false;
                 put_number(out, decimal, arg->number);
             } else {
-                put_text(out, spec, arg != nullptr ? text_of(*arg) : std::string_view());
+                put_text(out, dir, arg != nullptr ? text_of(*arg) : std::string_view());
             }
             return;
         case 'c': {
@@ -143,19 +143,19 @@ void put_arg(Output& out, const Spec& spec, const FormatArg* arg) {
             } else if (arg != nullptr) {
                 one = text_of(*arg).substr(0, 1);
             }
-            Spec plain = spec;
+            Directive plain = dir;
             plain.has_precision = false;
             put_text(out, plain, one);
             return;
         }
         default: {
             if (arg == nullptr) {
-                put_text(out, spec, std::string_view());
+                put_text(out, dir, std::string_view());
                 return;
             }
             const std::int64_t value =
                 arg->kind == FormatArg::Kind::Number ? arg->number : std::int64_t{text_to_int(arg->text)};
-            put_number(out, spec, value);
+            put_number(out, dir, value);
             return;
         }
     }
@@ -175,8 +175,8 @@ StrVal text_format(std::uint32_t capacity, std::string_view format, std::span<co
         const std::size_t pct = format.find('%', i);
         out.add(format.substr(i, pct == std::string_view::npos ? std::string_view::npos : pct - i));
         if (pct == std::string_view::npos) break;
-        Spec spec;
-        const std::size_t used = read_spec(format.substr(pct + 1), spec);
+        Directive dir;
+        const std::size_t used = read_directive(format.substr(pct + 1), dir);
         if (used == 0) {
             // Not a directive: the "%" stands for itself and what follows
             // is ordinary text.
@@ -185,13 +185,13 @@ StrVal text_format(std::uint32_t capacity, std::string_view format, std::span<co
             continue;
         }
         i = pct + 1 + used;
-        if (spec.conversion == '%') {
+        if (dir.conversion == '%') {
             out.add('%');
             continue;
         }
         const FormatArg* arg = next_arg < args.size() ? &args[next_arg] : nullptr;
         ++next_arg;
-        put_arg(out, spec, arg);
+        put_arg(out, dir, arg);
     }
     if (out.overflow) return err_raise_value(1, Origin::FormatStrings, err::kStringTooLong, strval_empty());
     return scope.copy_out(StrVal{buf, static_cast<std::uint16_t>(out.len)});
