@@ -1,18 +1,107 @@
 #include "shell/cmdline.h"
 
+#include <array>
+#include <string>
+
+#include "core/arena.h"
 #include "core/env_table.h"
+#include "core/lists.h"
+#include "core/params.h"
+#include "core/text_ops.h"
 
 namespace vtl::shell {
 
-// Normalisation and option lookup are not in place yet: the text is kept as
-// given and no option is found.
-ErrCode cmdline_normalise(std::string_view text) {
-    return core::env_set(core::env::kSettings, core::env::kCmdLine, core::strval_of(text));
+namespace {
+
+constexpr std::array<std::string_view, kOptionCount> kOptionNames = {
+    "?;HELP", "APNAME", "APSTART", "DPATH", "SCRWID", "SCRHIG", "INPUT", "OUTPUT", "FILE", "INDEX",
+    "DEVICE", "RUN", "MODE", "TRACE", "CONFIG", "HOST", "DATABASE", "USER", "PASSW"};
+
+constexpr int kLiteralValue = 3;  // parameter lookup flags: trimmed, unquoted, capitals
+
+bool is_blank(char c) { return c == ' ' || c == '\t'; }
+
+// Collapses runs of blanks and rewrites dashes that open a switch, leaving
+// quoted stretches as they are.
+std::string normalise(std::string_view text) {
+    std::size_t b = 0;
+    std::size_t e = text.size();
+    while (b < e && is_blank(text[b])) ++b;
+    while (e > b && is_blank(text[e - 1])) --e;
+    text = text.substr(b, e - b);
+
+    std::string out;
+    out.reserve(text.size());
+    char quote = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (quote != 0) {
+            out += c;
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            out += c;
+            continue;
+        }
+        if (c == ' ') {
+            if (out.empty() || out.back() != ' ') out += ' ';
+            if (i + 1 < text.size() && text[i + 1] == '-') {
+                out += '/';
+                ++i;
+                if (i + 1 < text.size() && text[i + 1] == '-') ++i;
+            }
+            continue;
+        }
+        out += c;
+    }
+    return out;
 }
 
-std::string option_value(std::string_view, bool* found) {
+char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+ErrCode cmdline_normalise(std::string_view text) {
+    const std::string normal = normalise(text);
+    return core::env_set(core::env::kSettings, core::env::kCmdLine, core::strval_of(normal));
+}
+
+StrVal option_by_name(std::string_view name, bool* found) {
     if (found) *found = false;
-    return {};
+    if (name.empty()) return core::strval_empty();
+    core::ScratchScope scope;
+    const StrVal line = core::env_get(core::env::kSettings, core::env::kCmdLine);
+    std::string key(name);
+    if (!core::param_find(line, key, 0).found) {
+        // Once more in the other case: lower case for names that start with
+        // a character up to "`", capitals otherwise.
+        const bool to_lower = static_cast<unsigned char>(name[0]) <= 96;
+        for (char& c : key) c = to_lower ? ascii_lower(c) : ascii_upper(c);
+        if (key == name || !core::param_find(line, key, 0).found) return core::strval_empty();
+    }
+    if (found) *found = true;
+    return scope.copy_out(core::param_value(line, key, kLiteralValue));
+}
+
+StrVal option_value(Option option, bool* found) { return option_by_name(option_name(option), found); }
+
+int option_choice(Option option, std::string_view list) {
+    core::ScratchScope scope;
+    const StrVal value = option_value(option);
+    if (value.len == 0) return 0;
+    const int n = core::list_count(core::strval_of(list), ',');
+    for (int i = 1; i <= n; ++i)
+        if (core::list_field(core::strval_of(list), ',', i).view() == value.view()) return i;
+    return 0;
+}
+
+std::string_view option_name(Option option) {
+    const int i = static_cast<int>(option);
+    if (i < 1 || i > kOptionCount) return {};
+    return kOptionNames[static_cast<std::size_t>(i - 1)];
 }
 
 }  // namespace vtl::shell

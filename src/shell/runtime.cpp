@@ -2,9 +2,11 @@
 
 #include <string>
 
+#include "core/arena.h"
 #include "core/context.h"
 #include "core/env_table.h"
 #include "core/hooks.h"
+#include "core/number_text.h"
 #include "core/pending_error.h"
 #include "shell/catalogue.h"
 #include "shell/cmdline.h"
@@ -46,23 +48,19 @@ ErrCode store_locale() {
 }
 
 int trace_from_option() {
+    core::ScratchScope scope;
     bool found = false;
-    const std::string value = option_value("TRACE", &found);
-    int n = 0;
-    for (char c : value) {
-        if (c < '0' || c > '9') break;
-        n = n * 10 + (c - '0');
-        if (n > 0xFFFF) break;
-    }
-    return (found ? n : 0) | kTraceOn;
+    const core::StrVal value = option_value(Option::Trace, &found);
+    return (found ? core::text_to_int(value) : 0) | kTraceOn;
 }
 
 // (0, 2) becomes the code joined to the second field of the old value; the
 // entry point's second field stands in while (0, 2) has none, so that
 // /APNAME:ZZ01 gives "ZZ01:" followed by the application's second field.
 ErrCode store_application_code(std::string_view entry_code) {
+    core::ScratchScope scope;
     bool found = false;
-    std::string code = option_value("APNAME", &found);
+    std::string code(option_value(Option::ApName, &found).view());
     if (!found) code = entry_code;
     if (code.empty()) return core::err::kOk;
     auto second_field = [](std::string_view text) {

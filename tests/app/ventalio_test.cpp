@@ -35,6 +35,12 @@ TEST(Ventalio, StartsAndEndsCleanlyWithoutAMenuSession) {
     EXPECT_NE(r.err.find("men\xC3\xBA principal"), std::string::npos) << r.err;
 }
 
+TEST(Ventalio, OneCharacterApplicationCodeShowsTheErrorAndExits156) {
+    const RunResult r = run_ventalio("/APNAME:Z");
+    EXPECT_EQ(r.status, 156);
+    EXPECT_NE(r.err.find("Alerta de Mensaje Fatal: Error LOADSTRERROR"), std::string::npos) << r.err;
+}
+
 TEST(Ventalio, HelpPrintsTheUsage) {
     for (const char* arg : {"--help", "-h", "/?"}) {
         const RunResult r = run_ventalio(arg, true);

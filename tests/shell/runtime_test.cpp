@@ -7,6 +7,7 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "shell/runtime.h"
+#include "shell/startup_steps.h"
 
 namespace vtl::shell {
 namespace {
@@ -44,10 +45,10 @@ protected:
     }
     void TearDown() override { core::core_stop(); }
 
-    ErrCode start(std::string_view code, std::uint8_t flags = 2) {
+    ErrCode start(std::string_view code, std::uint8_t flags = 2, std::string_view line = "ventalio") {
         AppDescriptor app{code, "Ventalio para Windows B\xE1sico", flags, &recording_callback};
         ::testing::internal::CaptureStderr();
-        const ErrCode e = runtime_start("ventalio", app);
+        const ErrCode e = runtime_start(line, app);
         shown_ = ::testing::internal::GetCapturedStderr();
         return e;
     }
@@ -66,6 +67,30 @@ TEST_F(RuntimeTest, StartRunsBothStagesAndStoresTheSettings) {
                           "'Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,"
                           "Diciembre','[D] de [M] de [Y]'" + '\0' + ' ');
     EXPECT_TRUE(shown_.empty());
+}
+
+TEST_F(RuntimeTest, CommandLineSetsTheApplicationCodeAndTrace) {
+    struct Case {
+        const char* line;
+        const char* apname;
+        int trace;
+    };
+    const Case cases[] = {
+        {"ventalio", "VTLAPL00:ZarozErevu", 1},
+        {"ventalio /APNAME:ZZ01 /TRACE:8", "ZZ01:ZarozErevu", 9},
+        {"ventalio -apname:zz02 --TRACE:256", "ZZ02:ZarozErevu", 257},
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(start("VTLAPL00:ZarozErevu", 2, c.line), 0) << c.line;
+        EXPECT_EQ(env_text(0, core::env::kApName), c.apname) << c.line;
+        EXPECT_EQ(trace_get(), c.trace) << c.line;
+        core::core_stop();
+    }
+}
+
+TEST_F(RuntimeTest, OneCharacterCodeFromTheCommandLineFailsWith156) {
+    EXPECT_EQ(start("VTLAPL00:ZarozErevu", 2, "ventalio /APNAME:Z"), 156);
+    EXPECT_EQ(env_text(0, core::env::kApName), "Z:ZarozErevu");
 }
 
 TEST_F(RuntimeTest, LanguageSetInStageOneIsKept) {
