@@ -9,7 +9,7 @@
 #include "core/number_text.h"
 #include "core/pending_error.h"
 #include "shell/catalogue.h"
-#include "shell/cmdline.h"
+#include "core/cmdline.h"
 #include "shell/context.h"
 #include "shell/error_report.h"
 #include "shell/folders.h"
@@ -50,7 +50,7 @@ ErrCode store_locale() {
 int trace_from_option() {
     core::ScratchScope scope;
     bool found = false;
-    const core::StrVal value = option_value(Option::Trace, &found);
+    const core::StrVal value = core::option_value(core::Option::Trace, &found);
     return (found ? core::text_to_int(value) : 0) | kTraceOn;
 }
 
@@ -60,7 +60,7 @@ int trace_from_option() {
 ErrCode store_application_code(std::string_view entry_code) {
     core::ScratchScope scope;
     bool found = false;
-    std::string code(option_value(Option::ApName, &found).view());
+    std::string code(core::option_value(core::Option::ApName, &found).view());
     if (!found) code = entry_code;
     if (code.empty()) return core::err::kOk;
     auto second_field = [](std::string_view text) {
@@ -132,7 +132,7 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
     core::hook_set_as<FieldVarHook>(&field_var_provider, core::hook::kFieldVars);
 
     result = store_locale();
-    if (result == core::err::kOk) result = cmdline_normalise(command_line);
+    if (result == core::err::kOk) result = core::cmdline_normalise(command_line);
     if (result == core::err::kOk && app.callback != nullptr) result = app.callback(app.flags * 16 + 1);
     if (result == core::err::kOk && core::env_get(kSettings, env::kLangCode).len == 0)
         result = set_text(kSettings, env::kLangCode, kDefaultLanguage);

@@ -8,10 +8,10 @@
 #include "core/errcode.h"
 #include "core/strval.h"
 
-namespace vtl::shell {
+namespace vtl::core {
 
-using core::ErrCode;
-using core::StrVal;
+
+
 
 // Numbers of the runtime's options, by position in the option list.
 enum class Option : int {
@@ -54,4 +54,4 @@ int option_choice(Option option, std::string_view list);
 // The name of an option in the list ("?;HELP" for the first).
 std::string_view option_name(Option option);
 
-}  // namespace vtl::shell
+}  // namespace vtl::core

@@ -4,9 +4,9 @@
 
 #include "core/core_fixture.h"
 #include "core/env_table.h"
-#include "shell/cmdline.h"
+#include "core/cmdline.h"
 
-namespace vtl::shell {
+namespace vtl::core {
 namespace {
 
 using CmdlineTest = test::CoreTest;
@@ -70,4 +70,4 @@ TEST_F(CmdlineTest, OptionChoiceIsThePositionOfTheValue) {
 }
 
 }  // namespace
-}  // namespace vtl::shell
+}  // namespace vtl::core

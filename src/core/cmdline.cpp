@@ -1,4 +1,4 @@
-#include "shell/cmdline.h"
+#include "core/cmdline.h"
 
 #include <array>
 #include <string>
@@ -9,7 +9,7 @@
 #include "core/params.h"
 #include "core/text_ops.h"
 
-namespace vtl::shell {
+namespace vtl::core {
 
 namespace {
 
@@ -66,35 +66,35 @@ char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c -
 
 ErrCode cmdline_normalise(std::string_view text) {
     const std::string normal = normalise(text);
-    return core::env_set(core::env::kSettings, core::env::kCmdLine, core::strval_of(normal));
+    return env_set(env::kSettings, env::kCmdLine, strval_of(normal));
 }
 
 StrVal option_by_name(std::string_view name, bool* found) {
     if (found) *found = false;
-    if (name.empty()) return core::strval_empty();
-    core::ScratchScope scope;
-    const StrVal line = core::env_get(core::env::kSettings, core::env::kCmdLine);
+    if (name.empty()) return strval_empty();
+    ScratchScope scope;
+    const StrVal line = env_get(env::kSettings, env::kCmdLine);
     std::string key(name);
-    if (!core::param_find(line, key, 0).found) {
+    if (!param_find(line, key, 0).found) {
         // Once more in the other case: lower case for names that start with
         // a character up to "`", capitals otherwise.
         const bool to_lower = static_cast<unsigned char>(name[0]) <= 96;
         for (char& c : key) c = to_lower ? ascii_lower(c) : ascii_upper(c);
-        if (key == name || !core::param_find(line, key, 0).found) return core::strval_empty();
+        if (key == name || !param_find(line, key, 0).found) return strval_empty();
     }
     if (found) *found = true;
-    return scope.copy_out(core::param_value(line, key, kLiteralValue));
+    return scope.copy_out(param_value(line, key, kLiteralValue));
 }
 
 StrVal option_value(Option option, bool* found) { return option_by_name(option_name(option), found); }
 
 int option_choice(Option option, std::string_view list) {
-    core::ScratchScope scope;
+    ScratchScope scope;
     const StrVal value = option_value(option);
     if (value.len == 0) return 0;
-    const int n = core::list_count(core::strval_of(list), ',');
+    const int n = list_count(strval_of(list), ',');
     for (int i = 1; i <= n; ++i)
-        if (core::list_field(core::strval_of(list), ',', i).view() == value.view()) return i;
+        if (list_field(strval_of(list), ',', i).view() == value.view()) return i;
     return 0;
 }
 
@@ -104,4 +104,4 @@ std::string_view option_name(Option option) {
     return kOptionNames[static_cast<std::size_t>(i - 1)];
 }
 
-}  // namespace vtl::shell
+}  // namespace vtl::core
