@@ -1,0 +1,322 @@
+#include "platform/os_file.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdlib>
+
+#include "platform/text_codec.h"
+
+namespace vtl::platform {
+
+namespace {
+
+// The failure switch of the file layer: per kind of call, how many calls
+// were made since it was armed and which one fails.
+struct FileFaults {
+    std::array<std::uint32_t, kOsOpKinds> calls{};
+    std::array<std::uint32_t, kOsOpKinds> fail_at{};
+};
+
+FileFaults& faults() {
+    static FileFaults f;
+    return f;
+}
+
+bool injected(OsOp op) {
+    FileFaults& f = faults();
+    const auto k = static_cast<std::size_t>(op);
+    if (f.fail_at[k] == 0) return false;
+    if (++f.calls[k] != f.fail_at[k]) return false;
+    f.fail_at[k] = 0;
+    return true;
+}
+
+// Writes everything or answers -errno.
+std::int64_t write_all(int fd, std::string_view data, std::int64_t offset, bool positioned) {
+    std::size_t done = 0;
+    while (done < data.size()) {
+        if (injected(OsOp::Write)) return -EIO;
+        const ssize_t n = positioned ? ::pwrite(fd, data.data() + done, data.size() - done,
+                                                static_cast<off_t>(offset + static_cast<std::int64_t>(done)))
+                                     : ::write(fd, data.data() + done, data.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return -errno;
+        }
+        if (n == 0) return -EIO;
+        done += static_cast<std::size_t>(n);
+    }
+    return static_cast<std::int64_t>(done);
+}
+
+std::int64_t read_byte(int fd, char& out) {
+    for (;;) {
+        const ssize_t n = ::read(fd, &out, 1);
+        if (n >= 0) return n;
+        if (errno != EINTR) return -errno;
+    }
+}
+
+int utf8_length(unsigned char lead) {
+    if (lead < 0xC0) return 1;
+    if (lead < 0xE0) return 2;
+    if (lead < 0xF0) return 3;
+    return 4;
+}
+
+void sync_folder(const std::string& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+mode_t default_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+}  // namespace
+
+void os_fault_arm(OsOp op, std::uint32_t nth) {
+    const auto k = static_cast<std::size_t>(op);
+    faults().calls[k] = 0;
+    faults().fail_at[k] = nth;
+}
+
+void os_fault_clear() { faults() = FileFaults{}; }
+
+OsFile::~OsFile() { close(); }
+
+OsFile::OsFile(OsFile&& other) noexcept { *this = std::move(other); }
+
+OsFile& OsFile::operator=(OsFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        fd_ = other.fd_;
+        owned_ = other.owned_;
+        seekable_ = other.seekable_;
+        append_ = other.append_;
+        dev_ = other.dev_;
+        ino_ = other.ino_;
+        held_byte_ = other.held_byte_;
+        other.reset();
+    }
+    return *this;
+}
+
+void OsFile::reset() {
+    fd_ = -1;
+    owned_ = false;
+    seekable_ = false;
+    append_ = false;
+    dev_ = 0;
+    ino_ = 0;
+    held_byte_ = -1;
+}
+
+int OsFile::open(const std::string& os_path, const OsOpenSpec& spec) {
+    close();
+    if (injected(OsOp::Open)) return EIO;
+    int flags = O_CLOEXEC;
+    switch (spec.access) {
+        case OsAccess::Read: flags |= O_RDONLY; break;
+        case OsAccess::Write: flags |= O_WRONLY; break;
+        case OsAccess::ReadWrite: flags |= O_RDWR; break;
+    }
+    if (spec.create) flags |= O_CREAT;
+    if (spec.truncate) flags |= O_TRUNC;
+    if (spec.append) flags |= O_APPEND;
+    const int fd = ::open(os_path.c_str(), flags, 0666);
+    if (fd < 0) return errno;
+    struct stat st;
+    if (::fstat(fd, &st) != 0) {
+        const int e = errno;
+        ::close(fd);
+        return e;
+    }
+    if (S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return EISDIR;
+    }
+    fd_ = fd;
+    owned_ = true;
+    seekable_ = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
+    append_ = spec.append;
+    dev_ = st.st_dev;
+    ino_ = st.st_ino;
+    return 0;
+}
+
+void OsFile::attach_standard(int fd) {
+    close();
+    fd_ = fd;
+    owned_ = false;
+    seekable_ = false;
+}
+
+int OsFile::close() {
+    int result = 0;
+    if (fd_ >= 0 && owned_ && ::close(fd_) != 0 && errno != EINTR) result = errno;
+    reset();
+    return result;
+}
+
+bool OsFile::same_file(const OsFile& other) const {
+    return is_open() && other.is_open() && owned_ && other.owned_ && dev_ == other.dev_ && ino_ == other.ino_;
+}
+
+std::int64_t OsFile::read_at(std::int64_t offset, char* dest, std::size_t n) {
+    if (fd_ < 0) return -EBADF;
+    if (n == 0) return 0;
+    if (injected(OsOp::Read)) return -EIO;
+    for (;;) {
+        const ssize_t got = seekable_ ? ::pread(fd_, dest, n, static_cast<off_t>(offset)) : ::read(fd_, dest, n);
+        if (got >= 0) return got;
+        if (errno != EINTR) return -errno;
+    }
+}
+
+std::int64_t OsFile::read_char(char& out) {
+    if (fd_ < 0) return -EBADF;
+    if (injected(OsOp::Read)) return -EIO;
+    char lead;
+    if (held_byte_ >= 0) {
+        lead = static_cast<char>(held_byte_);
+        held_byte_ = -1;
+    } else if (std::int64_t n = read_byte(fd_, lead); n <= 0) {
+        return n;
+    }
+    if (owned_) {  // a device or a pipe opened by name: bytes as they come
+        out = lead;
+        return 1;
+    }
+    std::string utf8(1, lead);
+    const int length = utf8_length(static_cast<unsigned char>(lead));
+    while (static_cast<int>(utf8.size()) < length) {
+        char next;
+        const std::int64_t n = read_byte(fd_, next);
+        if (n < 0) return n;
+        if (n == 0) break;
+        if ((static_cast<unsigned char>(next) & 0xC0) != 0x80) {
+            held_byte_ = static_cast<unsigned char>(next);
+            break;
+        }
+        utf8 += next;
+    }
+    const std::string text = utf8_to_cp1252(utf8);
+    out = text.empty() ? '?' : text.front();
+    return 1;
+}
+
+std::int64_t OsFile::write_at(std::int64_t offset, std::string_view data) {
+    if (fd_ < 0) return -EBADF;
+    if (!owned_) {
+        const std::string utf8 = cp1252_to_utf8(data);
+        const std::int64_t n = write_all(fd_, utf8, 0, false);
+        return n < 0 ? n : static_cast<std::int64_t>(data.size());
+    }
+    return write_all(fd_, data, offset, seekable_ && !append_);
+}
+
+std::int64_t OsFile::append(std::string_view data) {
+    if (fd_ < 0) return -EBADF;
+    if (!seekable_ || !append_) {
+        const std::int64_t end = seekable_ ? size() : 0;
+        if (end < 0) return end;
+        const std::int64_t n = write_at(end, data);
+        return n < 0 ? n : end + n;
+    }
+    // Opened for appending: the system puts every write at the end.
+    const std::int64_t n = write_all(fd_, data, 0, false);
+    if (n < 0) return n;
+    return size();
+}
+
+std::int64_t OsFile::size() const {
+    if (fd_ < 0) return -EBADF;
+    if (!seekable_) return -ESPIPE;
+    struct stat st;
+    if (::fstat(fd_, &st) != 0) return -errno;
+    return static_cast<std::int64_t>(st.st_size);
+}
+
+int OsFile::sync() {
+    if (fd_ < 0) return EBADF;
+    if (injected(OsOp::Sync)) return EIO;
+    if (!seekable_) return 0;
+    return ::fsync(fd_) == 0 ? 0 : errno;
+}
+
+int os_replace_file(const std::string& os_path, std::string_view data) {
+    const std::size_t slash = os_path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? std::string(".") : os_path.substr(0, slash == 0 ? 1 : slash);
+    const std::string name = slash == std::string::npos ? os_path : os_path.substr(slash + 1);
+    if (name.empty()) return EISDIR;
+    std::string temp = (slash == std::string::npos ? std::string() : os_path.substr(0, slash + 1)) + "." + name + ".vtlXXXXXX";
+
+    if (injected(OsOp::Open)) return EIO;
+    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) return errno;
+
+    struct stat st;
+    ::fchmod(fd, ::stat(os_path.c_str(), &st) == 0 ? (st.st_mode & 07777) : default_mode());
+
+    int result = 0;
+    if (const std::int64_t n = write_all(fd, data, 0, false); n < 0) result = static_cast<int>(-n);
+    if (result == 0) result = injected(OsOp::Sync) ? EIO : (::fsync(fd) == 0 ? 0 : errno);
+    if (::close(fd) != 0 && result == 0 && errno != EINTR) result = errno;
+    if (result == 0) result = injected(OsOp::Rename) ? EIO : (::rename(temp.c_str(), os_path.c_str()) == 0 ? 0 : errno);
+    if (result != 0) {
+        ::unlink(temp.c_str());
+        return result;
+    }
+    sync_folder(folder);
+    return 0;
+}
+
+int os_remove(const std::string& os_path) { return ::unlink(os_path.c_str()) == 0 ? 0 : errno; }
+
+int os_rename(const std::string& from, const std::string& to, bool no_replace) {
+    if (injected(OsOp::Rename)) return EIO;
+    if (no_replace) {
+        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        // A file system without the flag: look first.
+        struct stat st;
+        if (::lstat(to.c_str(), &st) == 0) return EEXIST;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int os_create_new(const std::string& os_path) {
+    if (injected(OsOp::Open)) return EIO;
+    const int fd = ::open(os_path.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) return errno;
+    ::close(fd);
+    return 0;
+}
+
+int os_create_temp(const std::string& os_folder, std::string_view prefix, std::string_view suffix,
+                   std::string& name_out) {
+    if (injected(OsOp::Open)) return EIO;
+    std::string path = os_folder.empty() ? std::string(".") : os_folder;
+    if (path.back() != '/') path += '/';
+    const std::size_t name_at = path.size();
+    path += prefix;
+    path += "XXXXXX";
+    path += suffix;
+    const int fd = ::mkostemps(path.data(), static_cast<int>(suffix.size()), O_CLOEXEC);
+    if (fd < 0) return errno;
+    ::close(fd);
+    name_out = path.substr(name_at);
+    return 0;
+}
+
+}  // namespace vtl::platform

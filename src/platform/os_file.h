@@ -1,0 +1,108 @@
+// Files of the operating system for the file service: descriptors that are
+// opened, read and written at explicit offsets (so reads after writes on one
+// descriptor always see the new bytes), synced and closed; the standard
+// streams, across which text travels as UTF-8; and the whole-file
+// replacement that goes through a synced temporary file in the same folder,
+// so that a crash leaves either the old file or the new one, never a mix.
+//
+// Every open, read, write, sync and rename is counted, and a test can make
+// the Nth of one kind fail with EIO, as a full disk or a failing drive
+// would (os_fault_arm), to prove that each failure is reported.
+//
+// Paths here are operating-system paths (os_path.h); results are 0 or an
+// errno value, counts or -errno.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace vtl::platform {
+
+enum class OsOp : std::uint8_t { Open, Read, Write, Sync, Rename };
+inline constexpr int kOsOpKinds = 5;
+
+// The nth call of `op` from now on (1 = the next one) fails with EIO; 0
+// disarms. os_fault_clear disarms every kind.
+void os_fault_arm(OsOp op, std::uint32_t nth);
+void os_fault_clear();
+
+enum class OsAccess : std::uint8_t { Read, Write, ReadWrite };
+
+struct OsOpenSpec {
+    OsAccess access = OsAccess::Read;
+    bool create = false;    // create when missing; an existing file is kept as it is
+    bool truncate = false;  // empty an existing file
+    bool append = false;    // every write goes to the end
+};
+
+class OsFile {
+public:
+    OsFile() = default;
+    ~OsFile();
+    OsFile(OsFile&& other) noexcept;
+    OsFile& operator=(OsFile&& other) noexcept;
+    OsFile(const OsFile&) = delete;
+    OsFile& operator=(const OsFile&) = delete;
+
+    // 0 or errno; a folder is refused with EISDIR.
+    int open(const std::string& os_path, const OsOpenSpec& spec);
+    // Standard input, output or error (0, 1, 2); never closed by this object.
+    void attach_standard(int fd);
+    // 0 or the errno of a failed close (data that did not reach the disk).
+    int close();
+
+    bool is_open() const { return fd_ >= 0; }
+    bool seekable() const { return seekable_; }
+    bool appending() const { return append_; }
+    bool same_file(const OsFile& other) const;
+
+    // Up to n bytes at the offset: the count (0 at the end) or -errno.
+    std::int64_t read_at(std::int64_t offset, char* dest, std::size_t n);
+    // One character of standard input as a code page 1252 byte: 1, 0 at the
+    // end, or -errno.
+    std::int64_t read_char(char& out);
+    // All of `data` at the offset: its length or -errno.
+    std::int64_t write_at(std::int64_t offset, std::string_view data);
+    // All of `data` at the end of the file: the new end or -errno.
+    std::int64_t append(std::string_view data);
+    // All of `data` to a standard stream, as UTF-8: its length or -errno.
+    std::int64_t write_stream(std::string_view data);
+    // The length of the file or -errno.
+    std::int64_t size() const;
+    int sync();
+
+private:
+    void reset();
+
+    int fd_ = -1;
+    bool owned_ = false;
+    bool seekable_ = false;
+    bool append_ = false;
+    dev_t dev_ = 0;
+    ino_t ino_ = 0;
+    int held_byte_ = -1;  // a byte of standard input read ahead of its character
+};
+
+// Writes `data` as the whole content of the file: a temporary file in the
+// same folder is written, synced and renamed over the old one (whose
+// permissions it takes). 0 or errno; on failure the old file is untouched
+// and the temporary file is gone.
+int os_replace_file(const std::string& os_path, std::string_view data);
+
+// 0 or errno.
+int os_remove(const std::string& os_path);
+// With no_replace an existing new name is refused with EEXIST.
+int os_rename(const std::string& from, const std::string& to, bool no_replace);
+// Creates a new empty file; EEXIST when the name is taken.
+int os_create_new(const std::string& os_path);
+
+// Creates a new empty file in `os_folder` under a name no one else holds:
+// `prefix`, six letters or digits, then `suffix`, made and taken in one
+// step. 0 and the name (without the folder) in `name_out`, or errno.
+int os_create_temp(const std::string& os_folder, std::string_view prefix, std::string_view suffix,
+                   std::string& name_out);
+
+}  // namespace vtl::platform
