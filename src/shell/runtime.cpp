@@ -12,7 +12,7 @@
 #include "core/cmdline.h"
 #include "shell/context.h"
 #include "shell/error_report.h"
-#include "shell/folders.h"
+#include "core/paths.h"
 #include "shell/startup_steps.h"
 
 namespace vtl::shell {
@@ -91,7 +91,7 @@ ErrCode load_dictionary(const AppDescriptor& app) {
     const std::string prefix = code.substr(0, 2);
     ErrCode result = dict_load(env_text(kSettings, env::kDocPath), prefix, "");
     if (result != core::err::kOk) {
-        folders_init(2);
+        core::folders_init(2);
         result = dict_load(env_text(kSettings, env::kDocPath), prefix, "");
     }
     if (result == core::err::kOk) result = vars_define_files();
@@ -139,7 +139,7 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
     if (result == core::err::kOk) trace_set(trace_from_option());
     if (result == core::err::kOk) result = store_application_code(app.code);
     if (result == core::err::kOk && !app.title.empty()) result = set_text(kSettings, env::kApDesc, app.title);
-    if (result == core::err::kOk) result = folders_init(1);
+    if (result == core::err::kOk) result = core::folders_init(1);
 
     bool dictionary_tried = false;
     if (result == core::err::kOk) {
