@@ -11,6 +11,7 @@
 #include "shell/catalogue.h"
 #include "core/cmdline.h"
 #include "shell/context.h"
+#include "shell/error_log.h"
 #include "shell/error_report.h"
 #include "core/paths.h"
 #include "shell/startup_steps.h"
@@ -107,6 +108,7 @@ ShellContext& shell_context() {
 
 void runtime_prepare(WindowDispatcher dispatcher) {
     core::core_configure(kEntryArenaEntries, core::kKeepCapacity);
+    error_log_attach_headless();
     ShellContext& s = shell_context();
     s.dispatcher = dispatcher;
     s.screen_columns = kScreenColumns;
