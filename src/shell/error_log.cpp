@@ -5,7 +5,7 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
-#include "data/file_service.h"
+#include "core/file_service.h"
 #include "expr/dates.h"
 #include "platform/headless.h"
 #include "platform/os_dir.h"
@@ -64,13 +64,13 @@ std::string log_entry(std::string_view text, std::string_view date, std::string_
 ErrCode log_write(std::string_view text, std::string_view file_name) {
     const std::string name = file_name.empty() ? error_log_name() : std::string(file_name);
     core::ScratchScope scope;
-    const data::FileOpen f = data::file_open(core::strval_of(name), data::open_flag::kAppend | data::open_flag::kSilent);
+    const core::FileOpen f = core::file_open(core::strval_of(name), core::open_flag::kAppend | core::open_flag::kSilent);
     if (!f.ok()) {
         core::env_set_error_text(core::err::kFileNotFound, core::strval_of(name), false);
         return core::err::kFileNotFound;
     }
-    const data::FileIo io = data::file_write(f.handle, data::kPosEnd, log_entry(text, today_long(), time_of_day()));
-    const ErrCode closed = data::file_close(f.handle);
+    const core::FileIo io = core::file_write(f.handle, core::kPosEnd, log_entry(text, today_long(), time_of_day()));
+    const ErrCode closed = core::file_close(f.handle);
     if (!io.ok()) return io.code;
     return closed;
 }

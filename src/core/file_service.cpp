@@ -1,4 +1,4 @@
-#include "data/file_service.h"
+#include "core/file_service.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -9,10 +9,10 @@
 #include "core/blocks.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
-#include "data/file_service_state.h"
+#include "core/file_service_state.h"
 #include "platform/os_path.h"
 
-namespace vtl::data {
+namespace vtl::core {
 
 namespace err = core::err;
 
@@ -446,4 +446,4 @@ ErrCode file_sync(FileHandle h) {
 
 bool file_is_open(FileHandle h) { return file_slot(h) != nullptr; }
 
-}  // namespace vtl::data
+}  // namespace vtl::core

@@ -1,4 +1,4 @@
-#include "data/file_service_whole.h"
+#include "core/file_service_whole.h"
 
 #include <array>
 #include <cstring>
@@ -9,12 +9,12 @@
 #include "core/env_table.h"
 #include "core/lists.h"
 #include "core/text_ops.h"
-#include "data/file_service_state.h"
+#include "core/file_service_state.h"
 #include "platform/os_file.h"
 #include "platform/os_path.h"
 #include "platform/text_codec.h"
 
-namespace vtl::data {
+namespace vtl::core {
 
 namespace err = core::err;
 
@@ -232,4 +232,4 @@ FileLines file_load_lines(StrVal name, int layout, std::int32_t wanted, int sect
     return out;
 }
 
-}  // namespace vtl::data
+}  // namespace vtl::core

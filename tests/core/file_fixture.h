@@ -12,7 +12,7 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "core/core_fixture.h"
-#include "data/file_service.h"
+#include "core/file_service.h"
 #include "platform/os_file.h"
 #include "platform/temp_folder.h"
 
@@ -27,7 +27,7 @@ protected:
     }
     void TearDown() override {
         platform::os_fault_clear();
-        for (data::FileHandle h = data::kFirstFileHandle; h < data::kFileHandles; ++h) data::file_close(h);
+        for (core::FileHandle h = core::kFirstFileHandle; h < core::kFileHandles; ++h) core::file_close(h);
         CoreTest::TearDown();
     }
 

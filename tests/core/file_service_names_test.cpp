@@ -1,4 +1,4 @@
-#include "data/file_service_names.h"
+#include "core/file_service_names.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -10,9 +10,9 @@
 #include <string>
 
 #include "core/arena.h"
-#include "data/file_fixture.h"
+#include "core/file_fixture.h"
 
-namespace vtl::data {
+namespace vtl::core {
 namespace {
 
 using core::err::kFileNotFound;
@@ -138,4 +138,4 @@ TEST_F(FileNamesTest, TemporaryNamesAreNewAndTaken) {
 }
 
 }  // namespace
-}  // namespace vtl::data
+}  // namespace vtl::core

@@ -1,18 +1,18 @@
-#include "data/file_service_names.h"
+#include "core/file_service_names.h"
 
 #include <cstring>
 #include <string>
 
 #include "core/arena.h"
 #include "core/blocks.h"
-#include "data/file_service_state.h"
+#include "core/file_service_state.h"
 #include "platform/os_dir.h"
 #include "platform/os_env.h"
 #include "platform/os_file.h"
 #include "platform/os_path.h"
 #include "platform/text_codec.h"
 
-namespace vtl::data {
+namespace vtl::core {
 
 namespace err = core::err;
 
@@ -98,4 +98,4 @@ StrVal file_temp_name(StrVal extension) {
     return core::arena_text(platform::utf8_to_cp1252(name));
 }
 
-}  // namespace vtl::data
+}  // namespace vtl::core

@@ -1,4 +1,4 @@
-#include "data/file_service.h"
+#include "core/file_service.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "core/arena.h"
-#include "data/file_fixture.h"
-#include "data/file_service_state.h"
+#include "core/file_fixture.h"
+#include "core/file_service_state.h"
 
-namespace vtl::data {
+namespace vtl::core {
 namespace {
 
 using core::err::kBadFileNumber;
@@ -358,4 +358,4 @@ TEST_F(FileServiceTest, HandlesThatAreNotOpen) {
 }
 
 }  // namespace
-}  // namespace vtl::data
+}  // namespace vtl::core

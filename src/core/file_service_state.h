@@ -9,10 +9,10 @@
 #include <string>
 #include <string_view>
 
-#include "data/file_service.h"
+#include "core/file_service.h"
 #include "platform/os_file.h"
 
-namespace vtl::data {
+namespace vtl::core {
 
 // Bytes a handle reads ahead, so that lines and small records do not cost
 // one system call each.
@@ -70,4 +70,4 @@ std::string file_os_path(StrVal name);
 // knew of its last byte.
 void file_forget_ahead(const FileSlot& written);
 
-}  // namespace vtl::data
+}  // namespace vtl::core

@@ -13,9 +13,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "data/file_service.h"
+#include "core/file_service.h"
 
-namespace vtl::data {
+namespace vtl::core {
 
 // file_load's count for "to the end of the file".
 inline constexpr std::int64_t kLoadAll = -1;
@@ -81,4 +81,4 @@ struct FileLines {
 // kNoLines, or the failure of a line read or of the table.
 FileLines file_load_lines(StrVal name, int layout, std::int32_t wanted, int section);
 
-}  // namespace vtl::data
+}  // namespace vtl::core

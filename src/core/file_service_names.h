@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "data/file_service.h"
+#include "core/file_service.h"
 
-namespace vtl::data {
+namespace vtl::core {
 
 // The names (no folder) of every entry matching the pattern's last
 // component, sorted, each followed by a NUL except the last (wildcards
@@ -72,4 +72,4 @@ StrVal file_getcwd();
 // the failure to create it (164 when TEMP names no folder).
 StrVal file_temp_name(StrVal extension);
 
-}  // namespace vtl::data
+}  // namespace vtl::core

@@ -1,4 +1,4 @@
-#include "data/file_service_whole.h"
+#include "core/file_service_whole.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 
 #include "core/arena.h"
 #include "core/blocks.h"
-#include "data/file_fixture.h"
+#include "core/file_fixture.h"
 
-namespace vtl::data {
+namespace vtl::core {
 namespace {
 
 using core::err::kFileExists;
@@ -221,4 +221,4 @@ TEST_F(FileWholeTest, ALineTooLongStopsTheLoad) {
 }
 
 }  // namespace
-}  // namespace vtl::data
+}  // namespace vtl::core

@@ -23,10 +23,8 @@
 #include "core/errcode.h"
 #include "core/strval.h"
 
-namespace vtl::data {
+namespace vtl::core {
 
-using core::ErrCode;
-using core::StrVal;
 
 using FileHandle = std::uint16_t;
 using FileOffset = std::int64_t;
@@ -141,4 +139,4 @@ ErrCode file_sync(FileHandle h);
 // True when the handle is open (the standard streams always are).
 bool file_is_open(FileHandle h);
 
-}  // namespace vtl::data
+}  // namespace vtl::core
