@@ -1,0 +1,24 @@
+// The process-wide state of the expression language's evaluator: the kept
+// scans, the nesting depth of the running evaluation and the installed
+// field provider. Everything runs on the user-interface thread; nothing here
+// is synchronised.
+#pragma once
+
+#include "expr/fields.h"
+#include "expr/program.h"
+
+namespace vtl::expr {
+
+// Groups, calls and empty operands nest evaluations; deeper than this the
+// evaluation stops with 145 (OUTOFMEMORY) instead of exhausting the stack.
+inline constexpr int kNestingMax = 200;
+
+struct ExprContext {
+    ProgramStore programs;
+    int depth = 0;
+    const FieldProvider* fields = nullptr;
+};
+
+ExprContext& expr_context();
+
+}  // namespace vtl::expr

@@ -1,0 +1,390 @@
+#include "expr/engine.h"
+
+#include <limits>
+#include <span>
+
+#include "core/arena.h"
+#include "core/context.h"
+#include "core/env_table.h"
+#include "core/pending_error.h"
+#include "expr/context.h"
+#include "expr/fields.h"
+#include "expr/functions.h"
+#include "expr/numbers.h"
+#include "expr/operators.h"
+#include "expr/vars.h"
+
+namespace vtl::expr::engine {
+
+namespace {
+
+using core::ScratchMark;
+namespace err = core::err;
+
+// The kind of the current token once it stands for an operation's result
+// rather than an operand as written: it is no assignment target and no
+// field.
+constexpr std::uint16_t kResult = 0x8000;
+
+// The design's "current token": which token, its kind, and its status.
+struct Cur {
+    std::uint16_t i = 0;
+    std::uint16_t kind = 0;
+    ErrCode status = 0;
+};
+
+bool failed(ErrCode s) { return s >= err::kFirstError; }
+
+// The status, unless the step after it failed.
+ErrCode first_code(ErrCode status, ErrCode after) { return after != err::kOk ? after : status; }
+bool stops_sequence(ErrCode s) { return s == err::kCancelled || failed(s); }
+
+const ExprToken& tok(const Program& p, std::uint16_t i) { return p.tokens[i].tok; }
+
+void note_failure(StrVal text) { core::env_set_error_text(err::kOk, text, true); }
+
+// True when the bytes lie in the arena above `mark`, where releasing to the
+// mark would drop them.
+bool above(StrVal s, ScratchMark mark) {
+    const core::ScratchArena& a = core::context().arena;
+    const StrVal& e = a.entries[mark];
+    const char* top = e.ptr + core::pad4(e.len);
+    return s.ptr >= top && s.ptr < a.base + a.size;
+}
+
+// Releases to `mark` keeping the value: a text above the mark comes down to
+// the entry just above it.
+ErrCode keep(Value& v, ScratchMark mark) {
+    if (v.text && above(v.s, mark)) {
+        const core::ScratchArena& a = core::context().arena;
+        if (a.current == mark + 1 && a.entries[a.current].ptr == v.s.ptr) return err::kOk;
+        const StrVal kept = core::arena_copy_out(mark, v.s);
+        if (ErrCode e = core::strval_error_of(kept)) return e;
+        v.s = kept;
+        return err::kOk;
+    }
+    core::arena_release(mark);
+    return err::kOk;
+}
+
+// The value a variable, function, element or field pushed above `mark`.
+// Nothing pushed reads as the empty text (or 0).
+ErrCode take_pushed(ScratchMark mark, bool as_text, Value& v) {
+    const bool pushed = core::arena_push() != mark;
+    const StrVal top = pushed ? core::arena_current() : core::strval_empty();
+    v.text = as_text;
+    if (as_text) {
+        v.s = top;
+        return keep(v, mark);
+    }
+    v.n = num_of(top);
+    core::arena_release(mark);
+    return err::kOk;
+}
+
+Value number(std::int64_t n) {
+    Value v;
+    v.text = false;
+    v.n = n;
+    return v;
+}
+
+const Program& child_expression(const ProgramToken& pt) {
+    if (pt.child == nullptr) pt.child = &program_for_expression(pt.tok.inner_text());
+    return *pt.child;
+}
+
+const Program& child_arguments(const ProgramToken& pt) {
+    if (pt.child == nullptr) pt.child = &program_for_arguments(pt.tok.inner_text());
+    return *pt.child;
+}
+
+StrVal name_with_paren(const ExprToken& t) {
+    return StrVal{t.text.ptr + t.start, static_cast<std::uint16_t>(t.length + 1)};
+}
+
+ErrCode indices_of(const ProgramToken& pt, Indices& out) { return indices(child_arguments(pt), out); }
+
+Cur loop(const Program& p, Cur cur, Value& v, int m);
+ErrCode run_nested(const Program& p, Value& v);
+
+ErrCode read_field(const ExprToken& t, ScratchMark mark, Value& v, std::uint16_t& k) {
+    const FieldProvider* fields = expr_fields();
+    if (fields == nullptr || fields->read == nullptr) return err::kFileOutBound;
+    char type = 0;
+    const ErrCode s = fields->read(t.name(), &type);
+    if (failed(s)) return s;
+    const bool text = type != 0 && kTextFieldTypes.find(type) != std::string_view::npos;
+    k = static_cast<std::uint16_t>(kind::kField | (text ? kind::kText : 0));
+    if (text) return first_code(s, take_pushed(mark, true, v));
+    // Every other field is a number, read from its text.
+    std::int64_t n = 0;
+    const ErrCode e = num_from_text(core::arena_push() != mark ? core::arena_current() : core::strval_empty(), &n);
+    core::arena_release(mark);
+    if (e != err::kOk) return e;
+    v = number(n);
+    return s;
+}
+
+ErrCode read_number(const Program& p, const ProgramToken& pt, Value& v) {
+    const int decimals = num_decimals();
+    if (pt.is_key) {
+        v = number(static_cast<std::int64_t>(pt.key_value) * num_pow10(decimals));
+        return err::kOk;
+    }
+    if (pt.number_decimals != decimals) {
+        std::int64_t n = 0;
+        pt.number_status = num_from_text_at(p.number_text(pt), decimals, &n);
+        pt.number = n;
+        pt.number_decimals = static_cast<std::int8_t>(decimals);
+    }
+    v = number(pt.number);
+    return pt.number_status;
+}
+
+// Evaluates operand i into v and answers its status; k receives its kind
+// (with the text bit telling the value's type).
+ErrCode operand(const Program& p, std::uint16_t i, Value& v, std::uint16_t& k) {
+    const ProgramToken& pt = p.tokens[i];
+    const ExprToken& t = pt.tok;
+    k = t.kind;
+    if (pt.var_kind != VarKind::None)
+        k = static_cast<std::uint16_t>((k & ~kind::kText) | (pt.var_kind == VarKind::Text ? kind::kText : 0));
+    // An assignment target is not evaluated: the current value stays.
+    if (t.op == Op::Assign) return err::kOk;
+    const ScratchMark mark = core::arena_push();
+    ErrCode s = err::kOk;
+    if ((t.kind & kind::kGroup) != 0) {
+        s = run_nested(child_expression(pt), v);
+        if (s < err::kCancelled) s = err::kOk;
+        k = v.text ? kind::kText : 0;
+        if (!failed(s)) s = first_code(s, keep(v, mark));
+    } else if (t.length == 0) {
+        v = number(0);
+        return err::kNullExpression;
+    } else if ((t.kind & kind::kElement) != 0) {
+        Indices ix;
+        s = indices_of(pt, ix);
+        if (s == err::kOk) s = array_read(name_with_paren(t), ix.span());
+        if (!failed(s)) s = first_code(s, take_pushed(mark, (t.kind & kind::kText) != 0, v));
+    } else if ((t.kind & kind::kCall) != 0) {
+        s = func_call(t);
+        if (!failed(s)) s = first_code(s, take_pushed(mark, (t.kind & kind::kText) != 0, v));
+    } else if ((t.kind & kind::kField) != 0) {
+        s = read_field(t, mark, v, k);
+    } else if (t.kind == kind::kVariable || t.kind == (kind::kVariable | kind::kText) ||
+               t.kind == (kind::kVariable | kind::kNumberVar)) {
+        const bool text = pt.var_kind == VarKind::Text;
+        s = var_read(t.name());
+        if (!failed(s)) s = first_code(s, take_pushed(mark, text, v));
+    } else if (t.kind == kind::kText) {
+        v.text = true;
+        v.s = p.literal(pt);
+    } else if (t.kind == 0) {
+        s = read_number(p, pt, v);
+    } else {
+        s = err::kSyntaxError;
+    }
+    if (failed(s)) {
+        core::arena_release(mark);
+        note_failure(t.operand_text());
+    }
+    return s;
+}
+
+// Both sides are values; v holds the right one and receives the result.
+ErrCode apply(Op op, const Cur& left_cur, const Value& left, Value& v) {
+    const Value right = v;
+    const bool numeric_field = (left_cur.kind & (kind::kField | kind::kText | kind::kElement | kind::kCall |
+                                                 kind::kGroup | kResult)) == kind::kField;
+    std::int64_t b = right.n;
+    if (left.text && right.text) {
+        if (op == Op::Add) {
+            if (ErrCode e = core::arena_concat(left.s, right.s)) return e;
+            v.s = core::arena_current();
+            return err::kOk;
+        }
+        bool truth = false;
+        const bool wildcards = (sysvar_get(kSysVarAuxStat) & kAuxNoWildcards) == 0;
+        if (ErrCode e = op_text_compare(op, left.s, right.s, wildcards, &truth)) return e;
+        v = number(truth ? num_unit() : 0);
+        return err::kOk;
+    }
+    if (left.text || right.text) {
+        // A numeric field on the left reads a text on the right as a number.
+        if (!numeric_field || left.text) return err::kTypeMismatch;
+        if (ErrCode e = num_from_text(right.s, &b)) return e;
+    }
+    std::int64_t out = 0;
+    if (ErrCode e = op_numeric(op, left.n, b, num_decimals(), &out)) return e;
+    v = number(out);
+    return err::kOk;
+}
+
+// The assignment of v to the target token; v stays the current value.
+ErrCode assign(const Program& p, const Cur& target, const Value& v) {
+    if (target.kind == kResult) return err::kSyntaxError;
+    const ProgramToken& pt = p.tokens[target.i];
+    const ExprToken& t = pt.tok;
+    char buffer[kNumBytes];
+    const StrVal value = v.text ? v.s : num_bytes(v.n, buffer);
+    if ((t.kind & kind::kGroup) != 0 || t.length == 0) return err::kSyntaxError;
+    if ((t.kind & (kind::kCall | kind::kElement)) != 0) {
+        if ((t.kind & kind::kCall) != 0 && t.function != kFuncAccumulator) return err::kSyntaxError;
+        Indices ix;
+        const core::ScratchScope scope;
+        if (ErrCode e = indices_of(pt, ix)) return e;
+        return array_store(name_with_paren(t), ix.span(), value);
+    }
+    if ((t.kind & kind::kField) != 0) {
+        const FieldProvider* fields = expr_fields();
+        if (fields == nullptr || fields->write == nullptr) return err::kFileOutBound;
+        const core::ScratchScope scope;
+        const StrVal text = v.text ? v.s : num_to_text_p(v.n);
+        if (ErrCode e = core::strval_error_of(text)) return e;
+        return fields->write(t.name(), text);
+    }
+    if ((t.kind & kind::kVariable) == 0) return err::kSyntaxError;
+    switch (pt.var_kind) {
+        case VarKind::Text:
+            if (!v.text) return err::kTypeMismatch;
+            break;
+        case VarKind::Number:
+        case VarKind::Integer:
+            if (v.text) return err::kTypeMismatch;
+            break;
+        case VarKind::None:
+        case VarKind::Array: return err::kSyntaxError;
+    }
+    return var_store(t.name(), value);
+}
+
+// The precedence loop from the current token `cur` (whose value is v) with
+// minimum precedence m; answers the last token it consumed.
+Cur loop(const Program& p, Cur cur, Value& v, int m) {
+    ExprContext& c = expr_context();
+    if (++c.depth > kNestingMax) {
+        --c.depth;
+        cur.status = err::kOutOfMemory;
+        return cur;
+    }
+    const ScratchMark mark = core::arena_push();
+    while (!failed(cur.status)) {
+        const ExprToken& ct = tok(p, cur.i);
+        if (ct.op == Op::None || m > ct.prec) break;
+        const Op op = ct.op;
+        const Value left = v;
+        Cur right{static_cast<std::uint16_t>(cur.i + 1), 0, 0};
+        right.status = operand(p, right.i, v, right.kind);
+        if (op == Op::Assign && right.status == kBadType) right.status = err::kTypeMismatch;
+        // The left operand's type: as written for an operand (so that a
+        // target on the left of "=" counts by its name), else its value's.
+        const bool left_text = cur.kind == kResult ? left.text : (cur.kind & kind::kText) != 0;
+        if (right.status == err::kNullExpression && (left_text || tok(p, right.i).op == Op::None)) {
+            right.status = err::kSyntaxError;
+        } else {
+            while (!failed(right.status) &&
+                   (ct.prec < tok(p, right.i).prec || right.status == err::kNullExpression)) {
+                if (tok(p, right.i).op == Op::None) {
+                    right.status = err::kSyntaxError;
+                    break;
+                }
+                right = loop(p, right, v, tok(p, right.i).prec);
+            }
+        }
+        if (right.status == err::kOk) {
+            if (op == Op::Assign) {
+                // A chain assigns from the right: the target on the right
+                // takes its value first.
+                if (tok(p, right.i).op == Op::Assign) right = loop(p, right, v, 0);
+                if (right.status == err::kOk) right.status = assign(p, cur, v);
+            } else {
+                right.status = apply(op, cur, left, v);
+            }
+            right.kind = kResult;
+        }
+        if (ErrCode e = keep(v, mark); e != err::kOk && !failed(right.status)) right.status = e;
+        cur = right;
+    }
+    --c.depth;
+    cur.kind = kResult;
+    return cur;
+}
+
+ErrCode run_nested(const Program& p, Value& v) {
+    ExprContext& c = expr_context();
+    if (c.depth + 1 > kNestingMax) {
+        core::err_raise(1, core::Origin::ExpExec, err::kOutOfMemory);
+        return err::kOutOfMemory;
+    }
+    return run(p, v);
+}
+
+}  // namespace
+
+ErrCode indices(const Program& args, Indices& out) {
+    out.count = 0;
+    if (args.text.empty()) return err::kOk;
+    const ScratchMark mark = core::arena_push();
+    std::uint16_t i = 0;
+    for (;;) {
+        Value v;
+        const ErrCode s = run_argument(args, &i, v);
+        core::arena_release(mark);
+        if (stops_sequence(s)) return s;
+        if (s != err::kNullExpression && v.text) return err::kTypeMismatch;
+        out.at[out.count++] = s == err::kNullExpression ? 0 : index_of(v.n);
+        if (out.count == kMaxArgs || !args.more_after(i)) return err::kOk;
+        ++i;
+    }
+}
+
+std::int32_t index_of(std::int64_t n) {
+    const std::int64_t i = num_div_rounded(n, num_unit());
+    if (i > std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+    if (i < std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(i);
+}
+
+ErrCode run(const Program& p, Value& v) {
+    v = Value{};
+    if (p.prepared.status != err::kOk) {
+        if (!p.prepared.error_text.empty()) note_failure(core::strval_of(p.prepared.error_text));
+        core::err_raise(1, core::Origin::ExpExec, p.prepared.status);
+        return p.prepared.status;
+    }
+    ExprContext& c = expr_context();
+    ++c.depth;
+    const ScratchMark mark = core::arena_push();
+    std::uint16_t i = 0;
+    std::uint16_t from = 0;
+    Cur cur;
+    for (;;) {
+        from = tok(p, i).start;
+        cur = Cur{i, 0, 0};
+        cur.status = operand(p, i, v, cur.kind);
+        cur = loop(p, cur, v, 0);
+        if (ErrCode e = keep(v, mark); e != err::kOk && !failed(cur.status)) cur.status = e;
+        if (stops_sequence(cur.status) || !p.more_after(cur.i)) break;
+        i = static_cast<std::uint16_t>(cur.i + 1);
+    }
+    --c.depth;
+    const ErrCode s = cur.status;
+    if (s == kBadType && v.text) v = Value{};
+    if (s >= err::kCancelled && s != err::kNullExpression) {
+        core::err_raise(1, core::Origin::ExpExec, s);
+        if (failed(s)) note_failure(StrVal{p.text.data() + from, static_cast<std::uint16_t>(p.text.size() - from)});
+    }
+    if (s != err::kOk && s != err::kNullExpression) return s;
+    return v.text ? kTypeText : kTypeNumber;
+}
+
+ErrCode run_argument(const Program& args, std::uint16_t* i, Value& v) {
+    Cur cur{*i, 0, 0};
+    cur.status = operand(args, *i, v, cur.kind);
+    cur = loop(args, cur, v, 0);
+    *i = cur.i;
+    return cur.status;
+}
+
+}  // namespace vtl::expr::engine

@@ -1,1 +1,0 @@
-// The expression language: scanning, evaluation, variables, functions and formatting.

@@ -1,0 +1,91 @@
+// Scans kept by text. An expression text is preprocessed and cut into its
+// tokens once; every later evaluation of the same text walks the kept
+// tokens and gives exactly the results a fresh scan would, because a scan
+// depends only on the text (and on the list of function names, whose
+// changes empty the store). Values are never kept: variables, fields,
+// functions and _PRECIS are read at every evaluation.
+//
+// A program is either an expression (preprocessed, as expr_eval reads it)
+// or the argument list of a call (the text between its parentheses, scanned
+// as it stands). Programs live until the store is emptied, which happens
+// only between evaluations (never while one is running), when it grows past
+// its limits or the function list changes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "core/strval.h"
+#include "expr/preprocess.h"
+#include "expr/token.h"
+#include "expr/vars.h"
+
+namespace vtl::expr {
+
+struct Program;
+
+// One operand and its operator, with what can be prepared from the text.
+struct ProgramToken {
+    ExprToken tok;                      // text points into the program's own copy
+    VarKind var_kind = VarKind::None;   // for variable operands
+    bool is_key = false;                // a "." constant key...
+    std::int32_t key_value = 0;         // ...and its unscaled value
+    std::uint16_t literal_at = 0;       // text literal: bytes in Program::literals
+    std::uint16_t literal_len = 0;
+    std::uint16_t number_at = 0;        // number literal: the text to read (without a key's ".")
+    std::uint16_t number_len = 0;
+    // The number literal as last read, and the decimals it was read at.
+    mutable std::int8_t number_decimals = -1;
+    mutable core::ErrCode number_status = 0;
+    mutable std::int64_t number = 0;
+    // The program of the text between the parentheses: an expression for a
+    // group, an argument list for a call or element; taken on first use.
+    mutable const Program* child = nullptr;
+};
+
+struct Program {
+    bool arguments = false;
+    std::string text;          // as scanned (preprocessed for an expression)
+    Preprocessed prepared;     // status and error text of the preprocessing
+    std::vector<ProgramToken> tokens;
+    std::string literals;
+    std::uint32_t functions = 0;  // func_generation() when scanned
+
+    StrVal view() const { return StrVal{text.data(), static_cast<std::uint16_t>(text.size())}; }
+    StrVal literal(const ProgramToken& t) const { return StrVal{literals.data() + t.literal_at, t.literal_len}; }
+    StrVal number_text(const ProgramToken& t) const { return StrVal{text.data() + t.number_at, t.number_len}; }
+    // True when the text goes on after token i.
+    bool more_after(std::size_t i) const { return tokens[i].tok.next < text.size(); }
+};
+
+// Limits of the store; past either, it is emptied before the next
+// evaluation starts.
+inline constexpr std::size_t kProgramsMax = 4096;
+inline constexpr std::size_t kProgramBytesMax = 16u << 20;
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+struct ProgramStore {
+    std::unordered_map<std::string, std::unique_ptr<Program>, TextHash, std::equal_to<>> expressions;
+    std::unordered_map<std::string, std::unique_ptr<Program>, TextHash, std::equal_to<>> argument_lists;
+    std::size_t bytes = 0;
+    std::uint32_t functions = 0;
+};
+
+const Program& program_for_expression(StrVal text);
+const Program& program_for_arguments(StrVal inner);
+
+// Empties the store when it has grown past its limits or the function list
+// changed. Called only where no evaluation is running.
+void program_store_check();
+void program_store_clear();
+std::size_t program_store_count();
+
+}  // namespace vtl::expr

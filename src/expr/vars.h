@@ -1,0 +1,67 @@
+// Variables as the evaluator reaches them: reading and assigning a variable
+// by name, array elements and application functions "_name(i)", the "."
+// constant keys, and the integer system variables by index. The variable
+// store behind these declarations owns the values; the evaluator only asks.
+//
+// Contract for the store:
+// - var_read pushes the value as the current arena entry: a text as its
+//   bytes, a number or an integer as an 8-byte number (integers scaled by
+//   10^_PRECIS). A name that does not exist reads as 0 or the empty text,
+//   creates nothing, and answers 0.
+// - var_store receives a text, or a number as its 8 bytes; the evaluator
+//   has already checked that the value's type suits the name's kind. The
+//   value is not the current arena entry; the store copies what it keeps.
+// - Element indices come evaluated and rounded to integers, at most
+//   kMaxArgs of them (a creation with more than four is the store's 149).
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "core/errcode.h"
+#include "core/strval.h"
+
+namespace vtl::expr {
+
+using core::ErrCode;
+using core::StrVal;
+
+// Kind of a variable name, looking for "#$(@" from the last byte to the
+// first: "@" not a variable, "(" an array, "$" text, "#" number, none of
+// them a 16-bit integer ("%" is an ordinary byte).
+enum class VarKind : std::uint8_t {
+    None = 0,
+    Integer = 2,
+    Text = 3,
+    Number = 6,
+    Array = 16,
+};
+
+VarKind var_kind(StrVal name);
+
+ErrCode var_read(StrVal name);
+ErrCode var_store(StrVal name, StrVal value);
+
+// An operand "name(i;j...)": `name` includes its "(". A name beginning with
+// "_" is an application function, called with the first index; any other
+// is an array element. Pushes the value as var_read does.
+ErrCode array_read(StrVal name, std::span<const std::int32_t> indices);
+ErrCode array_store(StrVal name, std::span<const std::int32_t> indices, StrVal value);
+
+// A constant key: "." followed by a name in lower case ("envvar", "datey").
+// True with its unscaled value when `name` (without the ".") is a key.
+bool const_key(StrVal name, std::int32_t* value);
+
+// The integer system variables by their index (their order of creation).
+// These never consult the application's hook; an index beyond the store
+// reads 0.
+inline constexpr int kSysVarAuxStat = 0;
+inline constexpr int kSysVarPrecis = 32;
+inline constexpr std::int16_t kSysVarPrecisDefault = 2;
+// _AUXSTAT bit that switches off the wildcards of "==" on texts.
+inline constexpr std::int16_t kAuxNoWildcards = 128;
+
+std::int16_t sysvar_get(int index);
+void sysvar_set(int index, std::int16_t value);
+
+}  // namespace vtl::expr

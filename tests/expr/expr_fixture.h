@@ -1,0 +1,42 @@
+// A started core for expression tests, with _PRECIS and _AUXSTAT back at
+// their start-up values and no pending error or error text afterwards.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "core/arena.h"
+#include "core/env_table.h"
+#include "core/pending_error.h"
+#include "core/core_fixture.h"
+#include "expr/evaluator.h"
+#include "expr/vars.h"
+
+namespace vtl::test {
+
+class ExprTest : public CoreTest {
+protected:
+    void SetUp() override {
+        CoreTest::SetUp();
+        expr::sysvar_set(expr::kSysVarPrecis, expr::kSysVarPrecisDefault);
+        expr::sysvar_set(expr::kSysVarAuxStat, 0);
+    }
+    void TearDown() override {
+        expr::sysvar_set(expr::kSysVarPrecis, expr::kSysVarPrecisDefault);
+        expr::sysvar_set(expr::kSysVarAuxStat, 0);
+        core::err_clear();
+        CoreTest::TearDown();
+    }
+
+    // The value as text, or "error N".
+    static std::string eval(std::string_view text) {
+        core::ScratchScope scope;
+        const core::StrVal v = expr::expr_eval_text(core::strval_of(text));
+        if (const core::ErrCode e = core::strval_error_of(v)) return "error " + std::to_string(e);
+        return str(v);
+    }
+
+    static std::string error_text() { return str(core::env_get(core::env::kEnvVar, core::env::kErrorText)); }
+};
+
+}  // namespace vtl::test
