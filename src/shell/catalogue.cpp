@@ -1,5 +1,8 @@
 #include "shell/catalogue.h"
 
+#include <string>
+
+#include "core/arena.h"
 #include "shell/catalogue_builtin.h"
 #include "shell/language_module.h"
 
@@ -46,6 +49,12 @@ core::StrVal msg(std::string_view key) {
     }
     if (key.size() > 4) return core::strval_of(key.size() > 5 ? key.substr(5) : std::string_view());
     return core::strval_of(msg_builtin(key));
+}
+
+core::StrVal msg_format(std::string_view key, std::initializer_list<core::FormatArg> args) {
+    core::ScratchScope scope;
+    const std::string format(msg(key).view());
+    return scope.copy_out(core::text_format(static_cast<std::uint32_t>(core::kMaxText), format, args));
 }
 
 std::string_view msg_field(std::string_view text, int n) {

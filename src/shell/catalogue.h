@@ -6,6 +6,9 @@
 #include <string_view>
 
 #include "core/strval.h"
+#include "core/text_format.h"
+
+#include <initializer_list>
 
 namespace vtl::shell {
 
@@ -13,6 +16,12 @@ namespace vtl::shell {
 // the default when no module is loaded. The answer points into a static
 // table or the environment table (valid until the next store there).
 core::StrVal msg(std::string_view key);
+
+// The message with its placeholders (%s, %d, %i...) filled from the
+// arguments in order by the safe substitution: a missing argument gives the
+// empty text and a text with odd placeholders never reads beyond the
+// arguments. An arena result, or the error value 146 when too long.
+core::StrVal msg_format(std::string_view key, std::initializer_list<core::FormatArg> args);
 
 // The text of the built-in catalogue only.
 std::string_view msg_builtin(std::string_view key);

@@ -109,3 +109,74 @@ TEST_F(LanguageNamesTest, IndexAndSuffixFollowTheLanguageList) {
 
 }  // namespace
 }  // namespace vtl::shell
+
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+namespace vtl::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A module file in the current folder replaces the catalogue at the first
+// lookup; a broken one never crashes and leaves the built-in texts.
+class ModuleFileTest : public test::CoreTest {
+protected:
+    void SetUp() override {
+        test::CoreTest::SetUp();
+        old_ = fs::current_path();
+        dir_ = fs::temp_directory_path() / ("vtl_lang_" + std::to_string(::getpid()));
+        fs::create_directories(dir_);
+        fs::current_path(dir_);
+        catalogue_reset();
+    }
+    void TearDown() override {
+        catalogue_reset();
+        fs::current_path(old_);
+        fs::remove_all(dir_);
+        test::CoreTest::TearDown();
+    }
+    void write(const char* name, const std::string& content) { std::ofstream(dir_ / name, std::ios::binary) << content; }
+    fs::path old_, dir_;
+};
+
+TEST_F(ModuleFileTest, AModuleInTheCurrentFolderIsLoadedAtTheFirstLookup) {
+    write("qv_lang_en.msj", "0005 Process completed\r\n0008 Warning \r\n0009 Error: \r\n0013 Fatal\r\n");
+    EXPECT_EQ(std::string(msg("0005").view()), "Process completed");
+    EXPECT_EQ(catalogue_state(), CatalogueState::ModuleLoaded);
+    EXPECT_EQ(std::string(msg("0033").view()), "Recuerde sus Copias de Seguridad");
+}
+
+TEST_F(ModuleFileTest, BrokenModulesNeverCrash) {
+    struct Case {
+        std::string content;
+        const char* key1;
+        const char* key5;
+    };
+    const Case cases[] = {
+        {std::string("0001 %s%s%s%n%d%x%\r\n0002 \xFF\xFE\x00\x01 binary\r\n", 42), "%s%s%s%n%d%x%",
+         "Proceso Completado Satisfactoriamente"},
+        {"9999 far\n0001 back\n", "Error al inicializar la Memoria", "Proceso Completado Satisfactoriamente"},
+        {std::string(100000, 'x'), "Error al inicializar la Memoria", "Proceso Completado Satisfactoriamente"},
+        {"", "Error al inicializar la Memoria", "Proceso Completado Satisfactoriamente"},
+    };
+    for (const Case& c : cases) {
+        catalogue_reset();
+        write("QV_LANG_XX.MSJ", c.content);
+        EXPECT_EQ(std::string(msg("0001").view()), c.key1);
+        EXPECT_EQ(std::string(msg("0005").view()), c.key5);
+        // Placeholders of a module text are filled safely, never as a format.
+        const core::StrVal shown = msg_format("0001", {"a"});
+        EXPECT_EQ(core::strval_error_of(shown), 0);
+        fs::remove(dir_ / "QV_LANG_XX.MSJ");
+    }
+}
+
+TEST_F(ModuleFileTest, MessagesFillTheirPlaceholders) {
+    EXPECT_EQ(std::string(msg_format("0004", {"VTDICC.DAT"}).view()), "Fichero no encontrado:VTDICC.DAT");
+    EXPECT_EQ(std::string(msg_format("0032", {3}).view()), "Aun hay ventanas abiertas (3 Pantallas,  Ventanas)");
+}
+
+}  // namespace
+}  // namespace vtl::shell
