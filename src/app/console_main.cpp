@@ -1,0 +1,166 @@
+// ventalio-console: a headless program for application authors and
+// scripted checks. It starts the runtime exactly as ventalio does (same
+// identity, start-up, settings and functions, the headless window layer),
+// evaluates expressions in that one session and prints one line for each:
+// the value as text (a number as its canonical text, so 0 is an empty
+// line), or "error N: MESSAGE" for an answer of 122 or more, MESSAGE being
+// what the error box would show.
+//
+//   ventalio-console [/OPTION:VALUE ...] [-e EXPRESSION ...]
+//
+// Without -e it reads expressions from standard input, one a line, with a
+// "> " prompt when standard input is a terminal. The exit status is a
+// failed start-up's code; otherwise 0 when every answer was below 128, else
+// the last such code (255 at most).
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <unistd.h>
+
+#include "app/invoicing_app.h"
+#include "app/usage.h"
+#include "core/arena.h"
+#include "core/context.h"
+#include "core/env_table.h"
+#include "core/pending_error.h"
+#include "expr/evaluator.h"
+#include "expr/numbers.h"
+#include "expr/token.h"
+#include "platform/process_args.h"
+#include "platform/text_codec.h"
+#include "shell/error_report.h"
+#include "shell/runtime.h"
+#include "shell/startup_steps.h"
+
+namespace {
+
+using vtl::core::ErrCode;
+namespace err = vtl::core::err;
+
+constexpr std::string_view kExpressionSwitch = "-e";
+constexpr std::string_view kPrompt = "> ";
+constexpr char kUiVariable[] = "VENTALIO_UI";
+
+constexpr std::string_view kConsoleUsage =
+    "Uso: ventalio-console [/OPCION:VALOR ...] [-e EXPRESION ...]\n"
+    "\n"
+    "Arranca el entorno como ventalio, sin pantalla, y eval\xFA" "a cada EXPRESION en orden\n"
+    "en la misma sesi\xF3n; sin -e lee una expresi\xF3n por l\xEDnea de la entrada est\xE1ndar.\n"
+    "Escribe una l\xEDnea por expresi\xF3n: su valor, o \"error N: MENSAJE\".\n"
+    "\n";
+
+struct Arguments {
+    std::vector<std::string> options;      // passed to the runtime as ventalio gets them
+    std::vector<std::string> expressions;  // UTF-8, as typed
+    bool missing_expression = false;
+};
+
+Arguments split_arguments(int argc, char** argv) {
+    Arguments a;
+    a.options.emplace_back(argc > 0 ? argv[0] : "ventalio-console");
+    for (int i = 1; i < argc; ++i) {
+        if (argv[i] == kExpressionSwitch) {
+            if (i + 1 >= argc) {
+                a.missing_expression = true;
+                break;
+            }
+            a.expressions.emplace_back(argv[++i]);
+        } else {
+            a.options.emplace_back(argv[i]);
+        }
+    }
+    return a;
+}
+
+void write_line(std::string_view cp1252) {
+    const std::string out = vtl::platform::cp1252_to_utf8(cp1252);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    std::fputc('\n', stdout);
+}
+
+// Evaluates one expression and prints its line; answers the evaluation's
+// answer. Each expression is its own action: the error trail and the
+// pending error are cleared after it, as the error box does.
+ErrCode answer(std::string_view utf8) {
+    const std::string text = vtl::platform::utf8_to_cp1252(utf8);
+    ErrCode result = err::kOk;
+    {
+        vtl::core::ScratchScope scope;
+        result = text.size() > vtl::core::kMaxText ? err::kStringTooLong
+                                                    : vtl::expr::expr_eval(vtl::core::strval_of(text));
+        if (result >= err::kCancelled) {
+            vtl::core::err_raise(1, vtl::core::Origin::ExpExec, result);
+            write_line("error " + std::to_string(result) + ": " + vtl::shell::error_message(result));
+        } else if (result == vtl::expr::kTypeText) {
+            write_line(vtl::core::arena_current().view());
+        } else {
+            write_line(vtl::expr::num_to_text_p(vtl::expr::num_current()).view());
+        }
+    }
+    vtl::core::env_delete(vtl::core::env::kEnvVar, vtl::core::env::kErrorText);
+    vtl::core::err_clear();
+    std::fflush(stdout);
+    return result;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (vtl::app::usage_requested(argc, argv)) {
+        std::fputs(vtl::platform::cp1252_to_utf8(kConsoleUsage).c_str(), stdout);
+        std::fputs(vtl::platform::cp1252_to_utf8(vtl::app::usage_text()).c_str(), stdout);
+        return 0;
+    }
+    const Arguments args = split_arguments(argc, argv);
+    if (args.missing_expression) {
+        std::fputs(vtl::platform::cp1252_to_utf8(kConsoleUsage).c_str(), stderr);
+        return vtl::platform::exit_status(err::kBadCommandLine);
+    }
+    // The console never has a person in front of a window.
+    setenv(kUiVariable, "headless", 1);
+
+    std::vector<const char*> option_argv;
+    for (const std::string& o : args.options) option_argv.push_back(o.c_str());
+    const std::string command_line =
+        vtl::platform::command_line_from_argv(static_cast<int>(option_argv.size()), option_argv.data());
+
+    const vtl::shell::AppDescriptor app = vtl::app::app_descriptor();
+    vtl::shell::runtime_prepare(&vtl::app::app_dispatch);
+    const ErrCode started = vtl::shell::runtime_start(command_line, app);
+    if (started != err::kOk) {
+        vtl::core::core_stop();
+        return vtl::platform::exit_status(started);
+    }
+
+    ErrCode last_error = err::kOk;
+    auto note = [&last_error](ErrCode result) {
+        if (result >= err::kFirstError) last_error = result;
+    };
+    if (!args.expressions.empty()) {
+        for (const std::string& e : args.expressions) note(answer(e));
+    } else {
+        const bool interactive = isatty(STDIN_FILENO) != 0;
+        std::string line;
+        for (;;) {
+            if (interactive) {
+                std::fwrite(kPrompt.data(), 1, kPrompt.size(), stdout);
+                std::fflush(stdout);
+            }
+            line.clear();
+            int c = 0;
+            while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+            if (c == EOF && line.empty()) break;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            note(answer(line));
+            if (c == EOF) break;
+        }
+        if (interactive) std::fputc('\n', stdout);
+    }
+
+    vtl::shell::session_mark_clean();
+    const ErrCode code = vtl::shell::runtime_stop(app.callback, last_error);
+    return vtl::platform::exit_status(code);
+}
