@@ -1,13 +1,52 @@
 #include "app/invoicing_app.h"
 
+#include <string>
+
+#include "core/arena.h"
+#include "core/env_table.h"
+#include "core/paths.h"
+#include "core/text_format.h"
+#include "core/text_ops.h"
+#include "expr/evaluator.h"
+#include "shell/settings_files.h"
+
 namespace vtl::app {
 
-// The application's stages (hooks, settings files and session state, stop)
-// come with its own work; for now each stage succeeds doing nothing.
+namespace {
+
+// The application's settings files; only the fourth is mandatory.
+constexpr std::string_view kSettingsFiles =
+    "%APPPATH_DATA%\\%APNAME%CLCUSR.%DATABASE_HOST%.%DATABASE_DBNAME%.DAT,%APNAME%CLCUSR.DAT,"
+    "%APPPATH_DATA%\\%APNAME%PARINI.DAT,%APNAME%CLCFIX.DAT;1,QVCLCUSR.DAT,%APPPATH_DATA%\\QVCLCUSR.DAT";
+
+constexpr std::string_view kInitialAssignments = "RLV=1;DOCSB$='OFERTA';DOCSO$='PEDIDO';DOCSS$='ENTREGA,FACTURA'";
+
+// The help folder is the definitions folder's "Help", where "%s" stands for
+// the language code in lower case.
+core::ErrCode set_help_folder() {
+    core::ScratchScope scope;
+    const std::string help = core::path_join(core::env_get(0, core::env::kDocPath).view(), "Help");
+    const core::StrVal lang = core::text_lower(core::env_get(0, core::env::kLangCode));
+    const core::StrVal folder = core::text_format(static_cast<std::uint32_t>(core::kMaxText), help, {lang});
+    if (core::ErrCode e = core::strval_error_of(folder)) return e;
+    return core::env_set(0, core::env::kHelpPath, folder);
+}
+
+core::ErrCode stage_ready() {
+    if (core::ErrCode e = set_help_folder()) return e;
+    if (core::ErrCode e = shell::settings_files_load(kSettingsFiles)) return e;
+    const core::ErrCode r = expr::expr_eval(core::strval_of(kInitialAssignments));
+    return r >= core::err::kFirstError ? r : core::err::kOk;
+}
+
+}  // namespace
+
+// Hooks, the application's functions and the session state come with their
+// own work; the ready stage already loads the settings.
 core::ErrCode app_callback(int stage) {
     switch (shell::stage_of(stage)) {
         case 1: return core::err::kOk;
-        case 2: return core::err::kOk;
+        case 2: return stage_ready();
         case 3: return core::err::kOk;
         default: return core::err::kOk;
     }
