@@ -6,10 +6,9 @@
 
 #include "core/arena.h"
 #include "core/blocks.h"
-#include "core/number_text.h"
-#include "core/search.h"
 #include "core/text_ops.h"
 #include "expr/locale.h"
+#include "expr/numbers.h"
 
 namespace vtl::expr {
 
@@ -17,106 +16,8 @@ using core::StrVal;
 
 namespace {
 
-// Scaled numbers as text. These follow the evaluator's canonical text and
-// number reading exactly; they live here so that formatting needs no more
-// of the evaluator than the number of decimals.
-constexpr std::size_t kDigitBuffer = 20;     // digits a number text keeps
-constexpr std::size_t kNumberTextMax = 24;   // sign, 20 digits, point
-constexpr int kMaxPower = 18;
-
-std::int64_t power10(int k) {
-    std::int64_t p = 1;
-    for (int i = 0; i < k && i < kMaxPower; ++i) p *= 10;
-    return p;
-}
-
-std::uint64_t magnitude(std::int64_t v) {
-    return v < 0 ? std::uint64_t{0} - static_cast<std::uint64_t>(v) : static_cast<std::uint64_t>(v);
-}
-
-// x / y rounded half away from zero; 0 when y is 0.
-std::int64_t div_rounded(std::int64_t x, std::int64_t y) {
-    if (y == 0) return 0;
-    const std::uint64_t ax = magnitude(x);
-    const std::uint64_t ay = magnitude(y);
-    std::uint64_t q = ax / ay;
-    const std::uint64_t r = ax % ay;
-    if (ay >= 2 && r >= ay / 2) ++q;
-    const bool negative = (x < 0) != (y < 0);
-    return negative ? static_cast<std::int64_t>(std::uint64_t{0} - q) : static_cast<std::int64_t>(q);
-}
-
 std::string_view trim_blanks(std::string_view t) {
     return core::text_trim(core::strval_of(t), core::kTrimBoth).view();
-}
-
-// The scaled value of a number text with p decimals: an exponent "D" adds
-// zeros, at most 20 digits are kept (integer part first) and the digits
-// beyond the p decimals round the value half away from zero.
-std::int64_t scaled_from_text(std::string_view text, int p) {
-    text = trim_blanks(text);
-    std::string_view before = text;
-    std::int32_t exponent_zeros = 0;
-    const std::uint16_t d = core::find_char(core::strval_of(text), 0, 'D', false);
-    if (d != core::kNotFound) {
-        before = text.substr(0, d);
-        exponent_zeros = core::text_to_int(core::strval_of(text.substr(d + 1)));
-        if (exponent_zeros < 0) exponent_zeros = 0;
-    }
-    // The integer part and the decimals of before + zeros, as far as the
-    // digit buffer can use them.
-    char int_part[kDigitBuffer];
-    char decimals[kDigitBuffer];
-    std::size_t int_len = 0;
-    std::size_t dec_len = 0;
-    const std::size_t dot = before.find('.');
-    auto put = [](char* buf, std::size_t& len, char c) {
-        if (len < kDigitBuffer) buf[len++] = c;
-    };
-    for (std::size_t k = 0; k < before.size() && k < dot; ++k) put(int_part, int_len, before[k]);
-    if (dot != std::string_view::npos)
-        for (std::size_t k = dot + 1; k < before.size(); ++k) put(decimals, dec_len, before[k]);
-    for (std::int32_t k = 0; k < exponent_zeros; ++k) {
-        if (dot == std::string_view::npos) put(int_part, int_len, '0');
-        else put(decimals, dec_len, '0');
-    }
-
-    char buffer[kDigitBuffer + 1];
-    std::size_t n = 0;
-    for (std::size_t k = 0; k < int_len && n < kDigitBuffer; ++k) buffer[n++] = int_part[k];
-    for (int k = 0; k < p && n < kDigitBuffer; ++k) buffer[n++] = static_cast<std::size_t>(k) < dec_len ? decimals[k] : '0';
-    int further = 0;
-    for (std::size_t k = static_cast<std::size_t>(p); k < dec_len && n < kDigitBuffer; ++k, ++further) buffer[n++] = decimals[k];
-
-    std::int64_t value = core::text_leading_int(core::strval_make(buffer, n));
-    if (further > 0) value = div_rounded(value, power10(further));
-    return value;
-}
-
-// The canonical text of a scaled number with d decimals: no trailing zeros
-// among the decimals, "." only when decimals remain, and the empty text for
-// 0 when d > 0. Answers the length written into out (kNumberTextMax bytes).
-std::size_t scaled_to_text(std::int64_t value, int d, char* out) {
-    char reversed[kNumberTextMax];
-    std::size_t count = 0;
-    std::uint64_t mag = magnitude(value);
-    do {
-        reversed[count++] = static_cast<char>('0' + mag % 10);
-        mag /= 10;
-    } while (mag != 0);
-    while (count < static_cast<std::size_t>(d)) reversed[count++] = '0';
-    std::size_t low = 0;   // trailing decimal zeros are skipped from the low end
-    while (d > 0 && low < count && reversed[low] == '0') {
-        ++low;
-        --d;
-    }
-    std::size_t n = 0;
-    if (value < 0) out[n++] = '-';
-    for (std::size_t k = count; k > low; --k) {
-        if (static_cast<int>(k - low) == d) out[n++] = '.';
-        out[n++] = reversed[k - 1];
-    }
-    return n;
 }
 
 // The value as the walk sees it: the text, then a point and zeros added to
@@ -239,6 +140,12 @@ StrVal fmt_number_mask_styled(StrVal mask, StrVal value, const NumberStyle& styl
     std::memcpy(out, m.data(), m.size());
     const StrVal result{out, mask.len};
 
+    auto too_narrow = [&] {
+        std::memset(out, kOverflowFill, m.size());
+        if (fit != nullptr) *fit = MaskFit::TooNarrow;
+        return scope.copy_out(result);
+    };
+
     const std::size_t first = m.find_first_of("#0");
     if (first == std::string_view::npos) return scope.copy_out(result);
     const std::size_t last = m.find_last_of("#0");
@@ -256,10 +163,9 @@ StrVal fmt_number_mask_styled(StrVal mask, StrVal value, const NumberStyle& styl
 
     // Make room for the value's integer characters, then round it to the
     // decimals left; a rounding that adds a digit asks for room again.
-    char rounded[kNumberTextMax];
     std::string_view v = original;
     for (;;) {
-        Shape shape = shape_of(v);
+        const Shape shape = shape_of(v);
         // A value with no integer digit but a sign shows "-0.5": the zero
         // needs its own position, or the sign would be the one lost.
         const bool sign_only = shape.integers == 1 && !v.empty() && v[0] == '-' && shape.decimals > 0;
@@ -274,20 +180,21 @@ StrVal fmt_number_mask_styled(StrVal mask, StrVal value, const NumberStyle& styl
                 part.shift_right();
                 continue;
             }
-            std::memset(out, kOverflowFill, m.size());
-            if (fit != nullptr) *fit = MaskFit::TooNarrow;
-            return scope.copy_out(result);
+            return too_narrow();
         }
         if (part.decimals >= original_shape.decimals) break;
-        // More decimals than the mask shows: the value rounded half away
-        // from zero to the mask's decimals (at most _PRECIS of them).
-        std::int64_t n = scaled_from_text(original, style.precis);
-        if (static_cast<int>(part.decimals) < style.precis) {
-            const std::int64_t unit = power10(style.precis - static_cast<int>(part.decimals));
-            n = static_cast<std::int64_t>(static_cast<std::uint64_t>(div_rounded(n, unit)) *
-                                          static_cast<std::uint64_t>(unit));
-        }
-        const std::string_view again(rounded, scaled_to_text(n, style.precis, rounded));
+        // More decimals than the mask shows: the value read as a number (so
+        // with at most _PRECIS decimals) and rounded half away from zero to
+        // the mask's decimals. A value beyond the numbers' range cannot be
+        // shown rightly at all.
+        std::int64_t n = 0;
+        const int decimals = static_cast<int>(part.decimals);
+        if (num_from_text_at(core::strval_of(original), style.precis, &n) != core::err::kOk ||
+            (decimals < style.precis && num_rescale(n, style.precis, decimals, &n) != core::err::kOk))
+            return too_narrow();
+        const StrVal canonical = num_to_text(n, style.precis);
+        if (!canonical.is_text()) return canonical;
+        const std::string_view again = canonical.view();
         const bool grew = shape_of(again).integers > shape.integers && again != v;
         v = again;
         if (!grew) break;
