@@ -8,6 +8,7 @@
 #include "core/hooks.h"
 #include "core/number_text.h"
 #include "core/pending_error.h"
+#include "expr/locale.h"
 #include "shell/catalogue.h"
 #include "core/cmdline.h"
 #include "shell/context.h"
@@ -45,7 +46,8 @@ ErrCode store_locale() {
     locale += msg("0117").view();
     locale += '\0';
     locale += ' ';
-    return set_text(kSettings, env::kLocale, locale);
+    if (ErrCode e = set_text(kSettings, env::kLocale, locale)) return e;
+    return expr::locale_refresh();
 }
 
 int trace_from_option() {
