@@ -16,6 +16,7 @@ inline constexpr int kNestingMax = 200;
 struct ExprContext {
     ProgramStore programs;
     int depth = 0;
+    int decimals = 2;   // _PRECIS as the running evaluation reads it
     const FieldProvider* fields = nullptr;
 };
 

@@ -41,12 +41,38 @@ bool stops_sequence(ErrCode s) { return s == err::kCancelled || failed(s); }
 
 const ExprToken& tok(const Program& p, std::uint16_t i) { return p.tokens[i].tok; }
 
+// The arena and this folder's context, found once by the first evaluation
+// (both live as long as the process).
+core::ScratchArena* g_arena = nullptr;
+ExprContext* g_context = nullptr;
+
+void bind() {
+    if (g_context == nullptr) {
+        g_arena = &core::context().arena;
+        g_context = &expr_context();
+    }
+}
+
+inline core::ScratchArena& arena() { return *g_arena; }
+inline ExprContext& ctx() { return *g_context; }
+
+ScratchMark mark_now() { return arena().current; }
+
+void release_to(ScratchMark mark) {
+    if (arena().current != mark) core::arena_release(mark);
+}
+
+// _PRECIS as numbers read it, taken again after every step that may have
+// changed it (a store, a function, an element, a field, a group).
+void refresh_decimals() { ctx().decimals = num_decimals(); }
+int decimals() { return ctx().decimals; }
+
 void note_failure(StrVal text) { core::env_set_error_text(err::kOk, text, true); }
 
 // True when the bytes lie in the arena above `mark`, where releasing to the
 // mark would drop them.
 bool above(StrVal s, ScratchMark mark) {
-    const core::ScratchArena& a = core::context().arena;
+    const core::ScratchArena& a = arena();
     const StrVal& e = a.entries[mark];
     const char* top = e.ptr + core::pad4(e.len);
     return s.ptr >= top && s.ptr < a.base + a.size;
@@ -56,21 +82,40 @@ bool above(StrVal s, ScratchMark mark) {
 // the entry just above it.
 ErrCode keep(Value& v, ScratchMark mark) {
     if (v.text && above(v.s, mark)) {
-        const core::ScratchArena& a = core::context().arena;
+        const core::ScratchArena& a = arena();
         if (a.current == mark + 1 && a.entries[a.current].ptr == v.s.ptr) return err::kOk;
         const StrVal kept = core::arena_copy_out(mark, v.s);
         if (ErrCode e = core::strval_error_of(kept)) return e;
         v.s = kept;
         return err::kOk;
     }
-    core::arena_release(mark);
+    release_to(mark);
     return err::kOk;
+}
+
+// Inside the precedence loop a text result may stay where it was built as
+// long as what lies above the loop's mark is small; the loop's caller
+// brings it down at the end. This spares a copy per operator in short
+// chains while long ones stay within the arena.
+constexpr int kLooseEntries = 8;
+constexpr std::int64_t kLooseBytes = 4096;
+
+ErrCode keep_loosely(Value& v, ScratchMark mark) {
+    if (!v.text) {
+        release_to(mark);
+        return err::kOk;
+    }
+    const core::ScratchArena& a = arena();
+    const StrVal& e = a.entries[mark];
+    const char* mark_top = e.ptr + core::pad4(e.len);
+    if (a.current - mark <= kLooseEntries && a.top - mark_top <= kLooseBytes) return err::kOk;
+    return keep(v, mark);
 }
 
 // The value a variable, function, element or field pushed above `mark`.
 // Nothing pushed reads as the empty text (or 0).
 ErrCode take_pushed(ScratchMark mark, bool as_text, Value& v) {
-    const bool pushed = core::arena_push() != mark;
+    const bool pushed = mark_now() != mark;
     const StrVal top = pushed ? core::arena_current() : core::strval_empty();
     v.text = as_text;
     if (as_text) {
@@ -78,7 +123,7 @@ ErrCode take_pushed(ScratchMark mark, bool as_text, Value& v) {
         return keep(v, mark);
     }
     v.n = num_of(top);
-    core::arena_release(mark);
+    release_to(mark);
     return err::kOk;
 }
 
@@ -119,24 +164,36 @@ ErrCode read_field(const ExprToken& t, ScratchMark mark, Value& v, std::uint16_t
     if (text) return first_code(s, take_pushed(mark, true, v));
     // Every other field is a number, read from its text.
     std::int64_t n = 0;
-    const ErrCode e = num_from_text(core::arena_push() != mark ? core::arena_current() : core::strval_empty(), &n);
-    core::arena_release(mark);
+    const ErrCode e = num_from_text(mark_now() != mark ? core::arena_current() : core::strval_empty(), &n);
+    release_to(mark);
     if (e != err::kOk) return e;
     v = number(n);
     return s;
 }
 
+// A variable's place is found once and kept with the token while the
+// store's generation holds.
+const VarHandle& handle_of(const ProgramToken& pt) {
+    if (pt.var.place == nullptr || pt.var.generation != vars_generation()) pt.var = var_handle(pt.tok.name());
+    return pt.var;
+}
+
+ErrCode fetch_variable(const ProgramToken& pt, VarValue* out) {
+    const VarHandle& h = handle_of(pt);
+    return h.place != nullptr ? var_fetch_at(h, out) : var_fetch(pt.tok.name(), out);
+}
+
 ErrCode read_number(const Program& p, const ProgramToken& pt, Value& v) {
-    const int decimals = num_decimals();
+    const int d = decimals();
     if (pt.is_key) {
-        v = number(static_cast<std::int64_t>(pt.key_value) * num_pow10(decimals));
+        v = number(static_cast<std::int64_t>(pt.key_value) * num_pow10(d));
         return err::kOk;
     }
-    if (pt.number_decimals != decimals) {
+    if (pt.number_decimals != d) {
         std::int64_t n = 0;
-        pt.number_status = num_from_text_at(p.number_text(pt), decimals, &n);
+        pt.number_status = num_from_text_at(p.number_text(pt), d, &n);
         pt.number = n;
-        pt.number_decimals = static_cast<std::int8_t>(decimals);
+        pt.number_decimals = static_cast<std::int8_t>(d);
     }
     v = number(pt.number);
     return pt.number_status;
@@ -152,10 +209,11 @@ ErrCode operand(const Program& p, std::uint16_t i, Value& v, std::uint16_t& k) {
         k = static_cast<std::uint16_t>((k & ~kind::kText) | (pt.var_kind == VarKind::Text ? kind::kText : 0));
     // An assignment target is not evaluated: the current value stays.
     if (t.op == Op::Assign) return err::kOk;
-    const ScratchMark mark = core::arena_push();
+    const ScratchMark mark = mark_now();
     ErrCode s = err::kOk;
     if ((t.kind & kind::kGroup) != 0) {
         s = run_nested(child_expression(pt), v);
+        refresh_decimals();
         if (s < err::kCancelled) s = err::kOk;
         k = v.text ? kind::kText : 0;
         if (!failed(s)) s = first_code(s, keep(v, mark));
@@ -166,17 +224,31 @@ ErrCode operand(const Program& p, std::uint16_t i, Value& v, std::uint16_t& k) {
         Indices ix;
         s = indices_of(pt, ix);
         if (s == err::kOk) s = array_read(name_with_paren(t), ix.span());
+        refresh_decimals();
         if (!failed(s)) s = first_code(s, take_pushed(mark, (t.kind & kind::kText) != 0, v));
     } else if ((t.kind & kind::kCall) != 0) {
         s = func_call(t);
+        refresh_decimals();
         if (!failed(s)) s = first_code(s, take_pushed(mark, (t.kind & kind::kText) != 0, v));
     } else if ((t.kind & kind::kField) != 0) {
         s = read_field(t, mark, v, k);
+        refresh_decimals();
     } else if (t.kind == kind::kVariable || t.kind == (kind::kVariable | kind::kText) ||
                t.kind == (kind::kVariable | kind::kNumberVar)) {
-        const bool text = pt.var_kind == VarKind::Text;
-        s = var_read(t.name());
-        if (!failed(s)) s = first_code(s, take_pushed(mark, text, v));
+        VarValue value;
+        s = fetch_variable(pt, &value);
+        // A name beginning with "_" may be answered by the application.
+        if (t.text.ptr[t.start] == '_') refresh_decimals();
+        if (!failed(s)) {
+            v.text = value.text;
+            v.n = value.n;
+            v.s = value.s;
+            // A text's bytes move with the next store: keep a copy.
+            if (value.text && value.s.len != 0) {
+                if (ErrCode e = core::arena_copy_in(value.s)) s = e;
+                v.s = core::arena_current();
+            }
+        }
     } else if (t.kind == kind::kText) {
         v.text = true;
         v.s = p.literal(pt);
@@ -186,7 +258,7 @@ ErrCode operand(const Program& p, std::uint16_t i, Value& v, std::uint16_t& k) {
         s = err::kSyntaxError;
     }
     if (failed(s)) {
-        core::arena_release(mark);
+        release_to(mark);
         note_failure(t.operand_text());
     }
     return s;
@@ -207,7 +279,7 @@ ErrCode apply(Op op, const Cur& left_cur, const Value& left, Value& v) {
         bool truth = false;
         const bool wildcards = (sysvar_get(kSysVarAuxStat) & kAuxNoWildcards) == 0;
         if (ErrCode e = op_text_compare(op, left.s, right.s, wildcards, &truth)) return e;
-        v = number(truth ? num_unit() : 0);
+        v = number(truth ? num_pow10(decimals()) : 0);
         return err::kOk;
     }
     if (left.text || right.text) {
@@ -216,7 +288,7 @@ ErrCode apply(Op op, const Cur& left_cur, const Value& left, Value& v) {
         if (ErrCode e = num_from_text(right.s, &b)) return e;
     }
     std::int64_t out = 0;
-    if (ErrCode e = op_numeric(op, left.n, b, num_decimals(), &out)) return e;
+    if (ErrCode e = op_numeric(op, left.n, b, decimals(), &out)) return e;
     v = number(out);
     return err::kOk;
 }
@@ -256,19 +328,24 @@ ErrCode assign(const Program& p, const Cur& target, const Value& v) {
         case VarKind::None:
         case VarKind::Array: return err::kSyntaxError;
     }
-    return var_store(t.name(), value);
+    const VarHandle& h = handle_of(pt);
+    return h.place != nullptr ? var_store_at(h, value) : var_store(t.name(), value);
 }
 
 // The precedence loop from the current token `cur` (whose value is v) with
 // minimum precedence m; answers the last token it consumed.
 Cur loop(const Program& p, Cur cur, Value& v, int m) {
-    ExprContext& c = expr_context();
+    if (tok(p, cur.i).op == Op::None || failed(cur.status)) {
+        cur.kind = kResult;
+        return cur;
+    }
+    ExprContext& c = ctx();
     if (++c.depth > kNestingMax) {
         --c.depth;
         cur.status = err::kOutOfMemory;
         return cur;
     }
-    const ScratchMark mark = core::arena_push();
+    const ScratchMark mark = mark_now();
     while (!failed(cur.status)) {
         const ExprToken& ct = tok(p, cur.i);
         if (ct.op == Op::None || m > ct.prec) break;
@@ -298,12 +375,13 @@ Cur loop(const Program& p, Cur cur, Value& v, int m) {
                 // takes its value first.
                 if (tok(p, right.i).op == Op::Assign) right = loop(p, right, v, 0);
                 if (right.status == err::kOk) right.status = assign(p, cur, v);
+                refresh_decimals();
             } else {
                 right.status = apply(op, cur, left, v);
             }
             right.kind = kResult;
         }
-        if (ErrCode e = keep(v, mark); e != err::kOk && !failed(right.status)) right.status = e;
+        if (ErrCode e = keep_loosely(v, mark); e != err::kOk && !failed(right.status)) right.status = e;
         cur = right;
     }
     --c.depth;
@@ -312,7 +390,7 @@ Cur loop(const Program& p, Cur cur, Value& v, int m) {
 }
 
 ErrCode run_nested(const Program& p, Value& v) {
-    ExprContext& c = expr_context();
+    ExprContext& c = ctx();
     if (c.depth + 1 > kNestingMax) {
         core::err_raise(1, core::Origin::ExpExec, err::kOutOfMemory);
         return err::kOutOfMemory;
@@ -323,20 +401,30 @@ ErrCode run_nested(const Program& p, Value& v) {
 }  // namespace
 
 ErrCode indices(const Program& args, Indices& out) {
+    bind();
     out.count = 0;
     if (args.text.empty()) return err::kOk;
-    const ScratchMark mark = core::arena_push();
+    const ScratchMark mark = mark_now();
     std::uint16_t i = 0;
     for (;;) {
         Value v;
         const ErrCode s = run_argument(args, &i, v);
-        core::arena_release(mark);
+        release_to(mark);
         if (stops_sequence(s)) return s;
         if (s != err::kNullExpression && v.text) return err::kTypeMismatch;
         out.at[out.count++] = s == err::kNullExpression ? 0 : index_of(v.n);
         if (out.count == kMaxArgs || !args.more_after(i)) return err::kOk;
         ++i;
     }
+}
+
+ErrCode place_text(Value& v, ScratchMark mark) {
+    bind();
+    if (above(v.s, mark)) return keep(v, mark);
+    const StrVal placed = core::arena_copy_out(mark, v.s);
+    if (ErrCode e = core::strval_error_of(placed)) return e;
+    v.s = placed;
+    return err::kOk;
 }
 
 std::int32_t index_of(std::int64_t n) {
@@ -347,15 +435,17 @@ std::int32_t index_of(std::int64_t n) {
 }
 
 ErrCode run(const Program& p, Value& v) {
+    bind();
     v = Value{};
     if (p.prepared.status != err::kOk) {
         if (!p.prepared.error_text.empty()) note_failure(core::strval_of(p.prepared.error_text));
         core::err_raise(1, core::Origin::ExpExec, p.prepared.status);
         return p.prepared.status;
     }
-    ExprContext& c = expr_context();
+    ExprContext& c = ctx();
     ++c.depth;
-    const ScratchMark mark = core::arena_push();
+    refresh_decimals();
+    const ScratchMark mark = mark_now();
     std::uint16_t i = 0;
     std::uint16_t from = 0;
     Cur cur;
@@ -380,6 +470,8 @@ ErrCode run(const Program& p, Value& v) {
 }
 
 ErrCode run_argument(const Program& args, std::uint16_t* i, Value& v) {
+    bind();
+    refresh_decimals();
     Cur cur{*i, 0, 0};
     cur.status = operand(args, *i, v, cur.kind);
     cur = loop(args, cur, v, 0);

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <span>
 
+#include "core/arena.h"
 #include "core/errcode.h"
 #include "core/strval.h"
 #include "expr/program.h"
@@ -51,6 +52,10 @@ struct Indices {
     std::span<const std::int32_t> span() const { return {at, static_cast<std::size_t>(count)}; }
 };
 ErrCode indices(const Program& args, Indices& out);
+
+// Makes the value's text the arena entry just above `mark` (copied there
+// unless it already is), releasing everything else above the mark.
+ErrCode place_text(Value& v, core::ScratchMark mark);
 
 // The integer of a number: n / unit rounded half away from zero, held to 32
 // bits.

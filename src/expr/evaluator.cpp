@@ -28,16 +28,17 @@ bool current_is_text(ErrCode answer) {
 }  // namespace
 
 ErrCode expr_eval(StrVal text) {
-    if (expr_context().depth == 0) program_store_check();
+    ExprContext& c = expr_context();
+    if (c.depth == 0) program_store_check(c.programs);
     const core::ScratchMark mark = core::arena_push();
     engine::Value v;
-    ErrCode answer = core::strval_error_of(text);
+    ErrCode answer = text.ptr == nullptr ? core::strval_error_of(text) : err::kOk;
     if (answer == err::kOk) answer = engine::run(program_for_expression(text), v);
     if (is_failure(answer)) v = engine::Value{};
     if (v.text) {
-        if (ErrCode e = core::strval_error_of(core::arena_copy_out(mark, v.s))) return e;
+        if (ErrCode e = engine::place_text(v, mark)) return e;
     } else {
-        core::arena_release(mark);
+        if (core::arena_push() != mark) core::arena_release(mark);
         if (ErrCode e = num_push(v.n)) return e;
     }
     return answer;

@@ -1,5 +1,7 @@
 #include "expr/program.h"
 
+#include <cstring>
+
 #include "core/arena.h"
 #include "core/text_ops.h"
 #include "expr/context.h"
@@ -59,39 +61,54 @@ std::size_t footprint(const Program& p) {
            p.tokens.capacity() * sizeof(ProgramToken);
 }
 
+std::size_t recent_slot(StrVal text) {
+    const auto at = reinterpret_cast<std::uintptr_t>(text.ptr);
+    return ((at >> 3) ^ (at >> 11) ^ text.len) & (kRecentSlots - 1);
+}
+
 template <class Map>
-const Program& find_or_scan(Map& map, StrVal text, bool arguments) {
+const Program& find_or_scan(Map& map, RecentProgram* recent, StrVal text, bool arguments) {
+    RecentProgram& r = recent[recent_slot(text)];
+    if (r.at == text.ptr && r.len == text.len && r.program != nullptr &&
+        std::memcmp(r.program->source.data(), text.ptr, text.len) == 0)
+        return *r.program;
     const std::string_view key = text.view();
-    if (auto it = map.find(key); it != map.end()) return *it->second;
-    auto p = std::make_unique<Program>();
-    p->arguments = arguments;
-    p->functions = func_generation();
-    if (arguments)
-        p->text.assign(key);
-    else
-        p->prepared = expr_preprocess(text, p->text);
-    if (p->prepared.status == core::err::kOk) scan_all(*p);
-    ProgramStore& store = expr_context().programs;
-    store.bytes += footprint(*p) + key.size();
-    const Program& kept = *p;
-    map.emplace(std::string(key), std::move(p));
-    return kept;
+    auto it = map.find(key);
+    if (it == map.end()) {
+        auto p = std::make_unique<Program>();
+        p->arguments = arguments;
+        p->functions = func_generation();
+        if (arguments)
+            p->text.assign(key);
+        else
+            p->prepared = expr_preprocess(text, p->text);
+        if (p->prepared.status == core::err::kOk) scan_all(*p);
+        ProgramStore& store = expr_context().programs;
+        store.bytes += footprint(*p) + key.size();
+        store.over_limit = store.bytes > kProgramBytesMax ||
+                           store.expressions.size() + store.argument_lists.size() + 1 > kProgramsMax;
+        it = map.emplace(std::string(key), std::move(p)).first;
+        it->second->source = it->first;
+    }
+    r = RecentProgram{text.ptr, text.len, it->second.get()};
+    return *it->second;
 }
 
 }  // namespace
 
 const Program& program_for_expression(StrVal text) {
-    return find_or_scan(expr_context().programs.expressions, text, false);
+    ProgramStore& store = expr_context().programs;
+    return find_or_scan(store.expressions, store.recent_expressions, text, false);
 }
 
 const Program& program_for_arguments(StrVal inner) {
-    return find_or_scan(expr_context().programs.argument_lists, inner, true);
+    ProgramStore& store = expr_context().programs;
+    return find_or_scan(store.argument_lists, store.recent_argument_lists, inner, true);
 }
 
-void program_store_check() {
-    ProgramStore& store = expr_context().programs;
+void program_store_check(ProgramStore& store) {
     const std::uint32_t functions = func_generation();
-    if (store.functions != functions || program_store_count() > kProgramsMax || store.bytes > kProgramBytesMax) {
+    if (store.functions != functions || store.over_limit) {
         program_store_clear();
         store.functions = functions;
     }
@@ -101,7 +118,10 @@ void program_store_clear() {
     ProgramStore& store = expr_context().programs;
     store.expressions.clear();
     store.argument_lists.clear();
+    for (RecentProgram& r : store.recent_expressions) r = RecentProgram{};
+    for (RecentProgram& r : store.recent_argument_lists) r = RecentProgram{};
     store.bytes = 0;
+    store.over_limit = false;
 }
 
 std::size_t program_store_count() {

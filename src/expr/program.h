@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -45,10 +46,13 @@ struct ProgramToken {
     // The program of the text between the parentheses: an expression for a
     // group, an argument list for a call or element; taken on first use.
     mutable const Program* child = nullptr;
+    // A variable operand's place in the store, found on first use.
+    mutable VarHandle var;
 };
 
 struct Program {
     bool arguments = false;
+    std::string_view source;   // the text as given (the store's key)
     std::string text;          // as scanned (preprocessed for an expression)
     Preprocessed prepared;     // status and error text of the preprocessing
     std::vector<ProgramToken> tokens;
@@ -67,16 +71,48 @@ struct Program {
 inline constexpr std::size_t kProgramsMax = 4096;
 inline constexpr std::size_t kProgramBytesMax = 16u << 20;
 
+// A quick hash for short texts, eight bytes at a time.
+inline std::size_t text_hash(std::string_view s) {
+    std::uint64_t h = 0x9E3779B97F4A7C15ull ^ s.size();
+    const char* p = s.data();
+    std::size_t n = s.size();
+    while (n >= 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p, 8);
+        h = (h ^ w) * 0xFF51AFD7ED558CCDull;
+        h ^= h >> 32;
+        p += 8;
+        n -= 8;
+    }
+    std::uint64_t w = 0;
+    std::memcpy(&w, p, n);
+    h = (h ^ w) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>(h ^ (h >> 29));
+}
+
 struct TextHash {
     using is_transparent = void;
-    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    std::size_t operator()(std::string_view s) const { return text_hash(s); }
+};
+
+// The last program found for each of a few places where texts are kept:
+// a text seen again at the same address is recognised by comparing its
+// bytes, without hashing it.
+inline constexpr std::size_t kRecentSlots = 256;
+struct RecentProgram {
+    const char* at = nullptr;
+    std::uint16_t len = 0;
+    const Program* program = nullptr;
 };
 
 struct ProgramStore {
     std::unordered_map<std::string, std::unique_ptr<Program>, TextHash, std::equal_to<>> expressions;
     std::unordered_map<std::string, std::unique_ptr<Program>, TextHash, std::equal_to<>> argument_lists;
+    RecentProgram recent_expressions[kRecentSlots];
+    RecentProgram recent_argument_lists[kRecentSlots];
     std::size_t bytes = 0;
     std::uint32_t functions = 0;
+    bool over_limit = false;   // grown past a limit: emptied before the next evaluation
 };
 
 const Program& program_for_expression(StrVal text);
@@ -84,7 +120,7 @@ const Program& program_for_arguments(StrVal inner);
 
 // Empties the store when it has grown past its limits or the function list
 // changed. Called only where no evaluation is running.
-void program_store_check();
+void program_store_check(ProgramStore& store);
 void program_store_clear();
 std::size_t program_store_count();
 

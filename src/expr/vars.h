@@ -39,8 +39,36 @@ enum class VarKind : std::uint8_t {
 
 VarKind var_kind(StrVal name);
 
+// A variable's value without the arena, for the evaluator: a number, or a
+// text whose bytes stay valid only until the next store into the variables
+// or the environment table (the evaluator copies it at once).
+struct VarValue {
+    bool text = false;
+    std::int64_t n = 0;
+    StrVal s;
+};
+ErrCode var_fetch(StrVal name, VarValue* out);
+
+// var_fetch with the value pushed as the current arena entry.
 ErrCode var_read(StrVal name);
 ErrCode var_store(StrVal name, StrVal value);
+
+// A variable found once and then read or assigned many times, as the
+// evaluator does with the variables of a kept scan. A handle names the
+// variable's place in the store and stays good while vars_generation()
+// keeps its value: the store changes the generation whenever a place may
+// have moved or been forgotten (a restore of local variables). A name that
+// does not exist yet, and a name the application answers ("_..."), has no
+// handle (`place` null) and is read by name each time.
+struct VarHandle {
+    const void* place = nullptr;   // the store's own reference
+    std::uint32_t generation = 0;
+    VarKind kind = VarKind::None;
+};
+VarHandle var_handle(StrVal name);
+ErrCode var_fetch_at(const VarHandle& handle, VarValue* out);
+ErrCode var_store_at(const VarHandle& handle, StrVal value);
+std::uint32_t vars_generation();
 
 // An operand "name(i;j...)": `name` includes its "(". A name beginning with
 // "_" is an application function, called with the first index; any other

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include <sys/wait.h>
@@ -16,9 +17,35 @@ struct RunResult {
     std::string out;
 };
 
-// Runs the console with the arguments (already quoted for the shell) and,
-// when given, feeds `input` to its standard input.
-RunResult run_console(const std::string& args, const std::string& input = "") {
+// A scratch copy of the bundled shop to start in, so that runs (and their
+// logs) never write into the source tree; and an empty folder, where the
+// shop's mandatory settings file is missing.
+std::string scratch_folder(const std::string& stem, bool with_shop) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / (stem + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    if (with_shop)
+        fs::copy(fs::path(VENTALIO_SOURCE_DIR) / "apps" / "ventalio", dir, fs::copy_options::recursive);
+    else
+        fs::create_directories(dir);
+    return dir.string();
+}
+
+const std::string kShop = scratch_folder("vtl_console_shop_", true);
+const std::string kEmpty = scratch_folder("vtl_console_empty_", false);
+
+// The scratch folders go when the tests end.
+struct Cleanup {
+    ~Cleanup() {
+        std::error_code ignored;
+        std::filesystem::remove_all(kShop, ignored);
+        std::filesystem::remove_all(kEmpty, ignored);
+    }
+} cleanup;
+
+// Runs the console in `folder` with the arguments (already quoted for the
+// shell) and, when given, feeds `input` to its standard input.
+RunResult run_console(const std::string& args, const std::string& input = "", const std::string& folder = kShop) {
     const std::string program = std::string(VENTALIO_BIN_DIR) + "/ventalio-console";
     std::string stdin_path = "/dev/null";
     if (!input.empty()) {
@@ -31,7 +58,7 @@ RunResult run_console(const std::string& args, const std::string& input = "") {
         stdin_path = name;
     }
     const std::string command =
-        "cd /tmp && VENTALIO_UI=headless '" + program + "' " + args + " 2>/dev/null <" + stdin_path;
+        "cd '" + folder + "' && VENTALIO_UI=headless '" + program + "' " + args + " 2>/dev/null <" + stdin_path;
     RunResult r;
     FILE* p = popen(command.c_str(), "r");
     if (!p) return r;
@@ -67,9 +94,14 @@ TEST(Console, ReadsStandardInputWithoutExpressions) {
     EXPECT_EQ(r.status, 128);  // the last answer of 128 or more
 }
 
+TEST(Console, StartsLikeVentalioWithTheShopsSettings) {
+    const RunResult r = run_console("-e EMPRESA$ -e IVAGEN#");
+    EXPECT_EQ(r.out, "Comercial Ventalio S.L.\n21\n");
+}
+
 TEST(Console, StartUpFailureEndsWithItsCodeAndEvaluatesNothing) {
-    const RunResult r = run_console("/APNAME:Z -e 1");
-    EXPECT_EQ(r.status, 156);
+    const RunResult r = run_console("-e 1", "", kEmpty);
+    EXPECT_EQ(r.status, 164);  // the shop's mandatory settings file is missing
     EXPECT_EQ(r.out, "");
 }
 

@@ -51,6 +51,8 @@ const Case kCases[] = {
     {"\"ab\"", "ab"},
     {"'a;b'", "a;b"},
     {"'a'x", "'A'X"},               // no enclosing quotes: capitals
+    {"'abc", "'ABC"},               // an unterminated quote runs to the end...
+    {"'a;b+1", "'A;B+1"},           // ...hiding separators and operators
     {".tab$", "\t"},
     // Arithmetic and rounding.
     {"1/3", ".33"},
@@ -338,6 +340,21 @@ TEST_F(Evaluator, DeepNestingStopsWithOutOfMemoryInsteadOfOverflowingTheStack) {
     EXPECT_EQ(eval(deep), "error 145");
     const std::string minus(60000, '-');
     EXPECT_EQ(eval(minus + "1"), "error 145");
+}
+
+TEST_F(Evaluator, LongTextChainsStayWithinTheArena) {
+    // 600 short pieces, and 60 pieces of 1000 bytes (60000 in all): every
+    // intermediate text is let go of as the chain goes on.
+    std::string shorts = "'a'";
+    for (int i = 1; i < 600; ++i) shorts += "+'a'";
+    EXPECT_EQ(eval(shorts), std::string(600, 'a'));
+    ASSERT_EQ(eval("LX$='" + std::string(1000, 'x') + "'").size(), 1000u);
+    std::string longs = "LX$";
+    for (int i = 1; i < 60; ++i) longs += "+LX$";
+    const std::string joined = eval(longs);
+    EXPECT_EQ(joined.size(), 60000u);
+    EXPECT_EQ(joined.find_first_not_of('x'), std::string::npos);
+    EXPECT_EQ(eval(longs + "+LX$+LX$+LX$+LX$+LX$+LX$"), "error 146");  // 66000 bytes: past 65535
 }
 
 TEST_F(Evaluator, KeptScansGiveTheSameResultsAsNewOnes) {
