@@ -26,7 +26,8 @@ namespace err = core::err;
 // field.
 constexpr std::uint16_t kResult = 0x8000;
 
-// The design's "current token": which token, its kind, and its status.
+// The current token of the precedence loop: which token, its kind, and its
+// status.
 struct Cur {
     std::uint16_t i = 0;
     std::uint16_t kind = 0;

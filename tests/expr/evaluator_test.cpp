@@ -25,9 +25,9 @@ struct Case {
     const char* expected;  // the value as text, or "error N"
 };
 
-// All at two decimals with wildcards on. Numbers that the design does not
-// give were worked out by hand (or with exact rational arithmetic) and are
-// noted where the rule is not obvious.
+// All at two decimals with wildcards on. The numbers were worked out by
+// hand (or with exact rational arithmetic), with a note where the rule is
+// not obvious.
 const Case kCases[] = {
     // Canonical text and literals.
     {"", ""},
