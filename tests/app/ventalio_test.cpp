@@ -43,11 +43,13 @@ TEST(Ventalio, AMissingMandatorySettingsFileIs164WithItsName) {
 }
 
 TEST(Ventalio, HelpPrintsTheUsage) {
-    for (const char* arg : {"--help", "-h", "/?"}) {
+    for (const char* arg : {"--help", "-h", "-?", "'/?'"}) {
         const RunResult r = run_ventalio(arg, kEmpty.path(), Collect::Out);
         EXPECT_EQ(r.status, 0) << arg;
         EXPECT_NE(r.text.find("Uso: ventalio"), std::string::npos) << r.text;
         EXPECT_NE(r.text.find("\"/DPATH:'/srv/tienda/defs'\""), std::string::npos);
+        for (const char* option : {"/APNAME:", "/RUN:", "/TRACE:", "/PASSW:"})
+            EXPECT_NE(r.text.find(option), std::string::npos) << option;
     }
 }
 
