@@ -212,10 +212,15 @@ StrVal fmt_unformat(StrVal text) {
     if (!text.is_text()) return text;
     const Locale& l = locale_current();
     const std::string_view t = trim_blanks(text.view());
+    // Group separators typed before the locale's own decimal separator
+    // ("1.234,50" in Spanish, "1,234.50" in English) are skipped instead of
+    // ending the number or passing as its point.
+    const std::size_t point = t.find(l.decimal);
     char out[kUnformatMax];
     std::size_t n = 0;
     for (std::size_t k = 0; k < t.size() && n < kUnformatMax; ++k) {
         const char c = t[k];
+        if (c == l.thousands && c != l.decimal && point != std::string_view::npos && k < point && n > 0) continue;
         if (c != '.' && l.number_chars.find(c) == std::string_view::npos) break;
         if (c == '-' && n > 0) break;
         const bool last = k + 1 == t.size();

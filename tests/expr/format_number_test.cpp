@@ -139,7 +139,8 @@ struct UnformatCase {
 TEST_F(FormatNumberTest, UnformatWithTheDefaultLocale) {
     const UnformatCase cases[] = {
         {"0012.50", "12.50"},
-        {"1,234.50", "1"},          // the thousands separator ends the number
+        {"1,234.50", "1234.50"},    // group separators before the point are skipped
+        {"1,234", "1"},             // without a point the separator ends the number
         {"  -12.5  ", "-12.5"},
         {"12-3", "12"},             // a late sign ends it too
         {"0.5", "0.5"},
@@ -161,6 +162,9 @@ TEST_F(FormatNumberTest, UnformatWithTheSpanishLocale) {
         {"12.5", "12.5"},           // "." always passes as the point
         {"0.5", ".5"},              // "." is not this locale's separator, so the zero goes
         {"-3,25", "-3.25"},
+        {"1.234,50", "1234.50"},    // group separators before the decimal comma are skipped
+        {"-1.234.567,5", "-1234567.5"},
+        {"1.234", "1.234"},         // without the comma "." is the point
     };
     for (const UnformatCase& c : cases) EXPECT_EQ(str(fmt_unformat(strval_of(c.typed))), c.number) << c.typed;
 }
