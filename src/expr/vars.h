@@ -16,10 +16,12 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "core/errcode.h"
 #include "core/strval.h"
+#include "expr/var_store_context.h"
 
 namespace vtl::expr {
 
@@ -64,15 +66,21 @@ struct VarHandle {
     const void* place = nullptr;   // the store's own reference
     std::uint32_t generation = 0;
     VarKind kind = VarKind::None;
+    std::uint16_t index = 0;       // the variable's index in its list
 };
 VarHandle var_handle(StrVal name);
 ErrCode var_fetch_at(const VarHandle& handle, VarValue* out);
 ErrCode var_store_at(const VarHandle& handle, StrVal value);
-std::uint32_t vars_generation();
+// A plain read, as it is asked for every variable of every evaluation.
+// The store notices a core that was stopped under it when _PRECIS is read
+// (sysvar_get), which every evaluation does before its first operand, and
+// then changes the generation.
+inline std::uint32_t vars_generation() { return vars_context().generation; }
 
 // An operand "name(i;j...)": `name` includes its "(". A name beginning with
 // "_" is an application function, called with the first index; any other
-// is an array element. Pushes the value as var_read does.
+// (and the accumulator array "_#(") is an array element. Pushes the value
+// as var_read does. See expr/arrays.h.
 ErrCode array_read(StrVal name, std::span<const std::int32_t> indices);
 ErrCode array_store(StrVal name, std::span<const std::int32_t> indices, StrVal value);
 
@@ -80,16 +88,31 @@ ErrCode array_store(StrVal name, std::span<const std::int32_t> indices, StrVal v
 // True with its unscaled value when `name` (without the ".") is a key.
 bool const_key(StrVal name, std::int32_t* value);
 
-// The integer system variables by their index (their order of creation).
-// These never consult the application's hook; an index beyond the store
-// reads 0.
+// The integer system variables by their index (their order of creation,
+// expr/sysvars.h). These never consult the application's hook; an index
+// beyond the list reads 0.
 inline constexpr int kSysVarAuxStat = 0;
 inline constexpr int kSysVarPrecis = 32;
 inline constexpr std::int16_t kSysVarPrecisDefault = 2;
 // _AUXSTAT bit that switches off the wildcards of "==" on texts.
 inline constexpr std::int16_t kAuxNoWildcards = 128;
+inline constexpr int kSysVarCount = 44;
 
-std::int16_t sysvar_get(int index);
+// Their start-up values, which is also what they read without a started
+// core (0 beyond the list).
+std::int16_t sysvar_start_value(int index);
+
+// Read on every numeric step (_PRECIS): straight from typed array 7.
+inline std::int16_t sysvar_get(int index) {
+    const VarsContext& c = vars_context();
+    if (!vars_live(c) && vars_ready() == nullptr) [[unlikely]]
+        return sysvar_start_value(index);
+    const TypedArray& a = c.registry[kTypedIntegers];
+    if (index < 0 || index >= a.count || index >= kSysVarCount) return 0;
+    std::int16_t v;
+    std::memcpy(&v, a.data + static_cast<std::size_t>(index) * sizeof v, sizeof v);
+    return v;
+}
 void sysvar_set(int index, std::int16_t value);
 
 }  // namespace vtl::expr

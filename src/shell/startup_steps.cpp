@@ -1,20 +1,29 @@
 #include "shell/startup_steps.h"
 
+#include "expr/locale.h"
+#include "expr/sysvars.h"
+#include "expr/var_store.h"
 #include "platform/window_layer.h"
-#include "shell/context.h"
 
 namespace vtl::shell {
 
-ErrCode vars_start() { return core::err::kOk; }
-void vars_stop() {}
+// The variable store with the system variables; formatting reads _PRECIS,
+// _AUXSTAT and the century variables from it.
+ErrCode vars_start() {
+    if (ErrCode e = expr::sysvars_create()) return e;
+    expr::format_context().sysvar = static_cast<expr::SysVarReader>(&expr::sysvar_get);
+    return core::err::kOk;
+}
+
+void vars_stop() { expr::vars_free(); }
 
 core::StrVal field_var_provider(int, core::StrVal, core::StrVal) {
     return core::strval_error(core::err::kNotHandled);
 }
 
-void trace_set(int value) { shell_context().trace = static_cast<std::int16_t>(value); }
-int trace_get() { return shell_context().trace; }
-int precis_get() { return 2; }
+void trace_set(int value) { expr::sysvar_set(expr::SysVar::Trace, static_cast<std::int16_t>(value)); }
+int trace_get() { return expr::sysvar_get(expr::SysVar::Trace); }
+int precis_get() { return expr::sysvar_get(expr::SysVar::Precis); }
 
 ErrCode dict_load(std::string_view, std::string_view, std::string_view) { return core::err::kOk; }
 ErrCode vars_define_files() { return core::err::kOk; }

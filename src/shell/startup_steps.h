@@ -1,7 +1,8 @@
-// Steps of the start-up and the session whose subsystems (variables,
-// dictionary, fonts, about box, menus, session state) are still to come.
-// Each answers as a step that succeeded doing nothing, so that the order of
-// the start-up and its exit codes already hold.
+// Steps of the start-up and the session. The variable store and the system
+// variables are real; the steps whose subsystems (dictionary, file-number
+// variables, fonts, about box, menus, session state) are still to come
+// answer as a step that succeeded doing nothing, so that the order of the
+// start-up and its exit codes already hold.
 #pragma once
 
 #include <string_view>
@@ -15,6 +16,7 @@ using core::ErrCode;
 
 ErrCode vars_start();                 // typed arrays and system variables
 void vars_stop();
+// Hook slot 0: the screen fields offered as "_" variables (none yet: 163).
 core::StrVal field_var_provider(int mode, core::StrVal name, core::StrVal value);
 void trace_set(int value);            // system variable _TRACE
 int trace_get();
