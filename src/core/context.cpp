@@ -2,10 +2,7 @@
 
 namespace vtl::core {
 
-CoreContext& context() {
-    static CoreContext instance;
-    return instance;
-}
+constinit CoreContext g_core_context;
 
 void core_configure(std::uint16_t arena_entries, std::uint16_t block_capacity) {
     if (arena_entries != kKeepCapacity) context().arena.n = arena_entries;

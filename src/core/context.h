@@ -24,7 +24,10 @@ struct CoreContext {
     bool started = false;
 };
 
-CoreContext& context();
+// The one core context of the process. Constant-initialised, so it is ready
+// before any other static object might use it.
+extern CoreContext g_core_context;
+inline CoreContext& context() { return g_core_context; }
 
 // Sets the arena's capacity (entries) and the block table's capacity before
 // the core starts; 0xFFFF keeps the current value.

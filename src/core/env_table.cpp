@@ -20,7 +20,8 @@ char* strings() { return T().block + (kEnvSections + kEnvSlots) * 2; }
 // Global index of (section, slot): slot plus the counts of earlier sections.
 std::uint32_t global_index(int section, int slot) {
     std::uint32_t g = static_cast<std::uint32_t>(slot);
-    for (int k = 0; k < section; ++k) g += counts()[k];
+    const std::uint16_t* c = counts();
+    for (int k = 0; k < section; ++k) g += c[k];
     return g;
 }
 
