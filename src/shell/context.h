@@ -27,7 +27,6 @@ struct ShellContext {
     int fonts_registered = 0;
     CatalogueState catalogue = CatalogueState::NotTried;
     LanguageModule module;
-    std::int16_t trace = 0;
 };
 
 ShellContext& shell_context();
