@@ -10,16 +10,25 @@
 //   function.
 // - func_call leaves the result as the current arena entry and answers 0 or
 //   a code; the result is a text when the name holds "$" (its operand kind),
-//   a number (8 bytes) otherwise.
+//   a number (8 bytes) otherwise. Whatever the function did, the argument
+//   stack (environment section 35) is back at its count on entry.
 // - func_generation changes whenever the answer of func_lookup for some
 //   name may change (a registration), so that scans kept by the evaluator
 //   are taken again.
+//
+// The 33 built-in functions are numbered 1 to 33 in the order of
+// kFuncBuiltinNames; the application registers up to 16 more at start-up,
+// numbered 34 to 49. Their names, separated by the byte 0, are published
+// in environment slot (0, 8) the first time a function is called or
+// registered, and again at every registration.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "core/errcode.h"
 #include "core/strval.h"
+#include "expr/arguments.h"
 #include "expr/token.h"
 
 namespace vtl::expr {
@@ -27,8 +36,41 @@ namespace vtl::expr {
 // The accumulator "_#", the one function that may be assigned to.
 inline constexpr int kFuncAccumulator = 1;
 
-int func_lookup(core::StrVal name);
-core::ErrCode func_call(const ExprToken& call);
+inline constexpr std::string_view kFuncBuiltinNames =
+    "_#,FN#FLEN,FN#SLEN,FN#PARM,FN#VALN,FN#ACUM,CHK#,FILEFIND,FILEREL,FILELOCATE,FILESEL,FN$CHNG,FN$CHRS,"
+    "FN$DATE,FN$FLDS,FN$MASK,FN$MIDS,FN$PARM,FN$TRIM,ENVELOP$,CHK$,SORT$,EXEC$,READ$,WRITE,MACRO$,ENVRON$,"
+    "_$,KEY$,TIME$,IER,EXP$,SQLCHILD";
+inline constexpr int kFuncBuiltinCount = 33;
+inline constexpr int kFuncRegisteredFirst = kFuncBuiltinCount + 1;   // 34
+inline constexpr int kFuncRegisteredMax = 16;                        // numbers 34 to 49
+
+// An application function: it reads its arguments with expr_arg and its
+// kin, leaves its value as the current arena entry (a text when its name
+// holds "$", else an 8-byte number) and answers 0 or a code.
+using FuncEntry = ErrCode (*)(const ExprArgs& args);
+
+int func_lookup(StrVal name);
+ErrCode func_call(const ExprToken& call);
 std::uint32_t func_generation();
+
+// Registers an application function under the next free number. 168
+// (DATAOUTBOUND) when 16 are registered already; 147 for an empty name, a
+// name holding the byte 0, a built-in function's name or a null entry. A
+// name registered before keeps its number and takes the new entry point,
+// so a runtime started again in the same process registers the same set.
+ErrCode func_register(std::string_view name, FuncEntry entry);
+
+// Forgets every registered function (the runtime's stop, and tests).
+void func_unregister_all();
+
+// Stores the names of all functions in (0, 8), each followed by the byte 0
+// except the last.
+ErrCode func_list_store();
+
+// Hook slot 1, the procedure runner: runs the procedure `name` with its
+// arguments text and leaves the procedure's value on top of environment
+// section 30. EXEC$ calls it with mode kProcRunFromExpression.
+using ProcRunner = ErrCode (*)(StrVal name, StrVal arguments, int mode);
+inline constexpr int kProcRunFromExpression = 2;
 
 }  // namespace vtl::expr

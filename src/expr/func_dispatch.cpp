@@ -1,0 +1,221 @@
+// The dispatcher: the table of built-in functions with their evaluation
+// limits, name lookup, registration, the published name list, and the call
+// itself with its arena and argument-stack discipline.
+#include <array>
+#include <limits>
+#include <string>
+
+#include "core/arena.h"
+#include "core/env_table.h"
+#include "core/lists.h"
+#include "core/text_ops.h"
+#include "expr/func_context.h"
+#include "expr/func_library.h"
+#include "expr/functions.h"
+#include "expr/numbers.h"
+#include "expr/vars.h"
+
+namespace vtl::expr {
+
+namespace {
+
+namespace err = core::err;
+using fn::FuncCall;
+using fn::Handler;
+
+// How many arguments the dispatcher evaluates before the function runs:
+// all of them, none (the function reads their texts), or the first few.
+constexpr int kLimitAll = kArgsAll;
+constexpr int kLimitNone = kArgsNone;
+constexpr int kLimitFirst = 1;
+constexpr int kLimitRelation = 4;
+
+struct Builtin {
+    Handler handler;
+    int limit;
+};
+
+// In the order of kFuncBuiltinNames.
+constexpr std::array<Builtin, kFuncBuiltinCount> kBuiltins = {{
+    {fn::accumulator, kLimitAll},          // _#
+    {fn::file_length, kLimitAll},          // FN#FLEN
+    {fn::text_length, kLimitAll},          // FN#SLEN
+    {fn::list_number, kLimitAll},          // FN#PARM
+    {fn::value_of, kLimitAll},             // FN#VALN
+    {fn::summation, kLimitNone},           // FN#ACUM
+    {fn::choose_number, kLimitFirst},      // CHK#
+    {fn::file_find, kLimitAll},            // FILEFIND
+    {fn::file_relation, kLimitRelation},   // FILEREL
+    {fn::file_locate, kLimitAll},          // FILELOCATE
+    {fn::file_select, kLimitAll},          // FILESEL
+    {fn::text_change, kLimitAll},          // FN$CHNG
+    {fn::text_chars, kLimitAll},           // FN$CHRS
+    {fn::date_text_of, kLimitAll},         // FN$DATE
+    {fn::field_or_variable, kLimitNone},   // FN$FLDS
+    {fn::masked, kLimitAll},               // FN$MASK
+    {fn::text_middle, kLimitAll},          // FN$MIDS
+    {fn::list_field_of, kLimitAll},        // FN$PARM
+    {fn::text_trimmed, kLimitAll},         // FN$TRIM
+    {fn::envelope, kLimitAll},             // ENVELOP$
+    {fn::choose_text, kLimitFirst},        // CHK$
+    {fn::sorted, kLimitAll},               // SORT$
+    {fn::execute, kLimitAll},              // EXEC$
+    {fn::read_source, kLimitAll},          // READ$
+    {fn::write_target, kLimitAll},         // WRITE
+    {fn::macro, kLimitAll},                // MACRO$
+    {fn::environment, kLimitAll},          // ENVRON$
+    {fn::env_access, kLimitAll},           // _$
+    {fn::key_value, kLimitAll},            // KEY$
+    {fn::time_text, kLimitAll},            // TIME$
+    {fn::file_status, kLimitAll},          // IER
+    {fn::template_text, kLimitFirst},      // EXP$
+    {fn::sql_child, kLimitAll},            // SQLCHILD
+}};
+
+constexpr int kSqlChild = 33;
+// SQLCHILD nests at most this deep.
+constexpr int kSqlDepthMax = 7;
+// Indices of the system variables SQLCHILD saves and restores.
+constexpr int kSysCurRow = 9;
+constexpr int kSysIer = 14;
+constexpr int kSysSqlStack = 16;
+
+constexpr char kListJoiner = core::kNulSeparator;
+
+int builtin_number(std::string_view name) {
+    return core::list_index(core::strval_of(kFuncBuiltinNames), core::strval_of(name), ',');
+}
+
+int registered_number(std::string_view name) {
+    const FuncContext& c = func_context();
+    for (int i = 0; i < c.registered_count; ++i)
+        if (c.registered[static_cast<std::size_t>(i)].name == name) return kFuncRegisteredFirst + i;
+    return 0;
+}
+
+int number_of(std::string_view name) {
+    if (const int n = builtin_number(name)) return n;
+    return registered_number(name);
+}
+
+// The list is published the first time any function runs, so that it is
+// in place before an expression can read (0, 8), and never while a text is
+// being scanned (the text may lie in the environment table).
+ErrCode publish_once() {
+    if (core::env_get(core::env::kSettings, core::env::kFuncList).len != 0) return err::kOk;
+    return func_list_store();
+}
+
+ErrCode run(int number, const FuncCall& call) {
+    if (number >= 1 && number <= kFuncBuiltinCount) return kBuiltins[static_cast<std::size_t>(number - 1)].handler(call);
+    const int slot = number - kFuncRegisteredFirst;
+    const FuncContext& c = func_context();
+    if (slot < 0 || slot >= c.registered_count || c.registered[static_cast<std::size_t>(slot)].entry == nullptr)
+        return err::kSyntaxError;
+    return c.registered[static_cast<std::size_t>(slot)].entry(call.args);
+}
+
+int limit_of(int number) {
+    if (number >= 1 && number <= kFuncBuiltinCount) return kBuiltins[static_cast<std::size_t>(number - 1)].limit;
+    return kLimitAll;
+}
+
+}  // namespace
+
+FuncContext& func_context() {
+    static FuncContext instance;
+    return instance;
+}
+
+int func_lookup(StrVal name) {
+    if (!name.is_text() || name.len == 0) return 0;
+    if (const int n = number_of(name.view())) return n;
+    std::string upper(name.view());
+    bool changed = false;
+    for (char& ch : upper) {
+        const char u = core::char_upper(ch);
+        changed |= u != ch;
+        ch = u;
+    }
+    return changed ? number_of(upper) : 0;
+}
+
+std::uint32_t func_generation() { return func_context().generation; }
+
+ErrCode func_register(std::string_view name, FuncEntry entry) {
+    if (name.empty() || entry == nullptr || name.find(kListJoiner) != std::string_view::npos ||
+        builtin_number(name) != 0)
+        return err::kSyntaxError;
+    FuncContext& c = func_context();
+    if (const int n = registered_number(name)) {
+        c.registered[static_cast<std::size_t>(n - kFuncRegisteredFirst)].entry = entry;
+        return func_list_store();
+    }
+    if (c.registered_count >= kFuncRegisteredMax) return err::kDataOutBound;
+    c.registered[static_cast<std::size_t>(c.registered_count++)] = RegisteredFunction{std::string(name), entry};
+    ++c.generation;
+    return func_list_store();
+}
+
+void func_unregister_all() {
+    FuncContext& c = func_context();
+    if (c.registered_count == 0) return;
+    for (RegisteredFunction& r : c.registered) r = RegisteredFunction{};
+    c.registered_count = 0;
+    ++c.generation;
+}
+
+ErrCode func_list_store() {
+    std::string list;
+    for (std::size_t at = 0; at <= kFuncBuiltinNames.size();) {
+        std::size_t end = kFuncBuiltinNames.find(',', at);
+        if (end == std::string_view::npos) end = kFuncBuiltinNames.size();
+        if (!list.empty()) list += kListJoiner;
+        list += kFuncBuiltinNames.substr(at, end - at);
+        at = end + 1;
+    }
+    const FuncContext& c = func_context();
+    for (int i = 0; i < c.registered_count; ++i) {
+        list += kListJoiner;
+        list += c.registered[static_cast<std::size_t>(i)].name;
+    }
+    return core::env_set(core::env::kSettings, core::env::kFuncList, core::strval_of(list));
+}
+
+ErrCode func_call(const ExprToken& call) {
+    const core::ScratchMark mark = core::arena_push();
+    const int stack_base = core::env_count(core::env::kFnParm);
+    const int number = call.function;
+    if (ErrCode e = publish_once()) return e;
+
+    // SQLCHILD does no database work: it checks and takes one level of
+    // nesting, and everything it touched is put back when it returns.
+    const std::int16_t saved_row = sysvar_get(kSysCurRow);
+    const std::int16_t saved_ier = sysvar_get(kSysIer);
+    const std::int16_t saved_depth = sysvar_get(kSysSqlStack);
+    if (number == kSqlChild) {
+        if (saved_depth + 1 > kSqlDepthMax) return err::kStrOutBound;
+        sysvar_set(kSysCurRow, 0);
+        sysvar_set(kSysSqlStack, static_cast<std::int16_t>(saved_depth + 1));
+    }
+
+    const ExprArgs args = expr_arguments(call, limit_of(number));
+    ErrCode result = args.status;
+    if (result == err::kOk) result = run(number, FuncCall{call, args});
+
+    if (number == kSqlChild) {
+        sysvar_set(kSysCurRow, saved_row);
+        sysvar_set(kSysIer, saved_ier);
+        sysvar_set(kSysSqlStack, saved_depth);
+    }
+    if (fn::stops(result)) {
+        core::arena_release(mark);
+    } else if (core::arena_push() > mark + 1) {
+        const StrVal value = core::arena_copy_out(mark, core::arena_current());
+        if (ErrCode e = core::strval_error_of(value); e != err::kOk) result = e;
+    }
+    core::env_truncate(core::env::kFnParm, stack_base);
+    return result;
+}
+
+}  // namespace vtl::expr

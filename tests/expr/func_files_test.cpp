@@ -1,0 +1,178 @@
+// Files from expressions: READ$ and WRITE by name, a stream opened with
+// FILESEL and read and written by handle, FN#FLEN; then the record-file
+// functions without any record file open, and what they hand to a provider.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/arena.h"
+#include "core/file_service.h"
+#include "core/pending_error.h"
+#include "expr/func_records.h"
+#include "expr/numbers.h"
+#include "expr/expr_fixture.h"
+#include "platform/temp_folder.h"
+
+namespace vtl::test {
+namespace {
+
+using core::strval_of;
+
+class FuncFilesTest : public ExprTest {
+protected:
+    void SetUp() override {
+        ExprTest::SetUp();
+        dir.make_file("a.txt", "uno\r\ndos\r\ntres");
+    }
+    void TearDown() override {
+        for (core::FileHandle h = core::kFirstFileHandle; h < core::kFileHandles; ++h) core::file_close(h);
+        expr::func_set_records(nullptr);
+        ExprTest::TearDown();
+    }
+    // The expression with every "@name" replaced by the file's quoted runtime name.
+    std::string with(std::string text, const char* rel) const {
+        const std::string quoted = "'" + dir.runtime(rel) + "'";
+        for (std::size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + quoted.size()))
+            text.replace(at, 1, quoted);
+        return text;
+    }
+
+    TempFolder dir;
+};
+
+TEST_F(FuncFilesTest, ReadByName) {
+    EXPECT_EQ(eval(with("READ$(@)", "a.txt")), "uno\r\ndos\r\ntres");
+    EXPECT_EQ(eval(with("READ$(@;5)", "a.txt")), "dos\r\ntres");
+    EXPECT_EQ(eval(with("READ$(@;5;3)", "a.txt")), "dos");
+    EXPECT_EQ(eval(with("READ$(@;99)", "a.txt")), "");
+    EXPECT_EQ(eval(with("FN#FLEN(@)", "a.txt")), "14");
+    // A missing file is the empty text (and size 0), and nothing is recorded.
+    EXPECT_EQ(eval(with("READ$(@)", "none.txt")), "");
+    EXPECT_EQ(eval(with("FN#FLEN(@)", "none.txt")), "");
+    EXPECT_EQ(core::err_pending().code, 0);
+    EXPECT_EQ(eval("READ$()"), "error 147");
+}
+
+TEST_F(FuncFilesTest, ReadOfALongFileGivesItsFirst65535Bytes) {
+    dir.make_file("big.txt", std::string(70000, 'x'));
+    EXPECT_EQ(eval(with("READ$(@)", "big.txt")), std::string(65535, 'x'));
+    EXPECT_EQ(eval(with("FN#SLEN(READ$(@;69000))", "big.txt")), "1000");
+}
+
+TEST_F(FuncFilesTest, WriteByName) {
+    EXPECT_EQ(eval(with("WRITE(@;0;'abc')", "w.txt")), "");
+    EXPECT_EQ(dir.read("w.txt"), "abc");
+    EXPECT_EQ(eval(with("WRITE(@;-1;'def')", "w.txt")), "");
+    EXPECT_EQ(eval(with("WRITE(@;1;'X')", "w.txt")), "");
+    EXPECT_EQ(dir.read("w.txt"), "aXcdef");
+    EXPECT_EQ(eval(with("WRITE(@;-3;'new')", "w.txt")), "");
+    EXPECT_EQ(dir.read("w.txt"), "new");
+    EXPECT_EQ(eval(with("WRITE(@;0;'')", "w.txt")), "error 131");
+    EXPECT_EQ(eval(with("WRITE(@;-7;'x')", "w.txt")), "error 131");
+    EXPECT_EQ(eval(with("WRITE(@;'x')", "w.txt")), "error 147");
+    EXPECT_EQ(dir.read("w.txt"), "new");
+}
+
+TEST_F(FuncFilesTest, WriteSavesAParameterFile) {
+    ASSERT_EQ(core::env_set(0, core::env::kDocPath, strval_of(dir.runtime())), 0);
+    EXPECT_EQ(eval(with("NOMBRE$='Ana';WRITE(@;-2;'NOMBRE$')", "p.ppn")), "");
+    EXPECT_NE(dir.read("p.ppn").find("NOMBRE$='Ana'"), std::string::npos);
+}
+
+TEST_F(FuncFilesTest, AStreamByHandle) {
+    EXPECT_EQ(eval(with("H=FILESEL(@;1);H>2", "a.txt")), "1");
+    const char* steps[][2] = {
+        {"READ$(H)", "uno"},                 // one line at offset 0
+        {"READ$(H;-1)", "dos"},              // the next line, from the current position
+        {"READ$(H;-1;0)", ""},               // not at the end yet
+        {"READ$(H;-1)", "tres"},
+        {"READ$(H;-1;0)", "\x1A"},           // at the end
+        {"READ$(H;-1)", ""},
+        {"READ$(H;0;3)", "uno"},
+        {"WRITE(H;-1;'!')", ""},
+        {"READ$(H;14;1)", "!"},
+        {"READ$(H;99;0)", "\x1A"},
+        {"FILESEL(H)", ""},                  // closed
+        {"READ$(H)", "error 131"},
+        {"WRITE(H;0;'x')", "error 131"},
+        {"FILESEL(H)", "error 131"},
+    };
+    for (const auto& s : steps) EXPECT_EQ(eval(s[0]), s[1]) << s[0];
+    EXPECT_EQ(dir.read("a.txt"), "uno\r\ndos\r\ntres!");
+}
+
+TEST_F(FuncFilesTest, HandlesThatAreNotOpenTouchNothing) {
+    EXPECT_EQ(eval("READ$(7)"), "error 131");
+    EXPECT_EQ(eval("READ$(77;0;0)"), "error 131");
+    EXPECT_EQ(eval("WRITE(-1;0;'x')"), "error 131");
+    EXPECT_EQ(eval("FILESEL(39)"), "error 131");
+}
+
+TEST_F(FuncFilesTest, OpeningFails) {
+    EXPECT_EQ(eval(with("FILESEL(@;9)", "none.txt")), "error 164");
+    EXPECT_FALSE(dir.exists("none.txt"));
+    core::err_clear();
+    // Opened silently, the failure is the value.
+    EXPECT_EQ(eval(with("FILESEL(@;9+128)", "none.txt")), "164");
+    EXPECT_EQ(core::err_pending().code, 0);
+    EXPECT_EQ(eval("FILESEL(5;1)"), "error 128");
+}
+
+TEST_F(FuncFilesTest, NoRecordFileIsOpenWithoutTheDataLayer) {
+    const char* cases[][2] = {
+        {"FILEFIND('K')", "error 161"},     {"FILEFIND('K';1;1;0;9)", "error 147"},
+        {"FILEREL(1;2;3)", "error 161"},    {"FILEREL(1;2)", "error 147"},
+        {"FILELOCATE('NXT';1)", "error 161"}, {"FILELOCATE()", "error 147"},
+        {"FILESEL('CLIENTES;1')", "error 161"},
+        {"KEY$()", ""},                     {"KEY$(2)", "error 161"},
+        {"IER()", ""},                      {"IER(3)", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(eval(c[0]), c[1]) << c[0];
+}
+
+// A provider that answers with what it was given.
+std::string g_seen;
+core::ErrCode fake_find(core::StrVal key, int file, int index, int mode) {
+    g_seen = std::string(key.view()) + "/" + std::to_string(file) + "/" + std::to_string(index) + "/" + std::to_string(mode);
+    return 1;
+}
+core::ErrCode fake_relation(const expr::ExprArgs& args, core::StrVal update) {
+    g_seen = std::to_string(args.count) + "/" + std::string(update.view());
+    return 0;
+}
+core::ErrCode fake_locate(core::StrVal action, int file) {
+    g_seen = std::string(action.view()) + "/" + std::to_string(file);
+    return 2;
+}
+core::ErrCode fake_key(int file, int, int, int) { return core::arena_copy_in(strval_of(file == 1 ? "K001" : "")); }
+int fake_status(int file) { return file + 4; }
+bool fake_count(core::StrVal name, std::int64_t* count) {
+    *count = 42;
+    return name.view() == "CLIENTES";
+}
+
+TEST_F(FuncFilesTest, RecordFunctionsAskTheProvider) {
+    expr::RecordFunctions provider;
+    provider.find = &fake_find;
+    provider.relation = &fake_relation;
+    provider.locate = &fake_locate;
+    provider.key = &fake_key;
+    provider.status = &fake_status;
+    provider.record_count = &fake_count;
+    expr::func_set_records(&provider);
+    EXPECT_EQ(eval("FILEFIND(123)"), "1");
+    EXPECT_EQ(g_seen, "123/0/-1/0");
+    EXPECT_EQ(eval("FILEFIND('K';2;3;4)"), "1");
+    EXPECT_EQ(g_seen, "K/2/3/4");
+    EXPECT_EQ(eval("X=0;FILEREL(1;2;3;4;X=1);X"), "");    // the update text is not evaluated here
+    EXPECT_EQ(g_seen, "4/X=1");
+    EXPECT_EQ(eval("FILELOCATE()"), "error 147");
+    EXPECT_EQ(eval("FILELOCATE(;3)"), "2");
+    EXPECT_EQ(g_seen, "NXT/3");
+    EXPECT_EQ(eval("KEY$(1)"), "K001");
+    EXPECT_EQ(eval("IER(2)"), "6");
+    EXPECT_EQ(eval("FN#FLEN('CLIENTES')"), "42");
+}
+
+}  // namespace
+}  // namespace vtl::test
