@@ -94,6 +94,16 @@ ErrCode choose(const FuncCall& call, bool want_text) {
     return err::kOk;
 }
 
+// Adds a value to FN#ACUM's sum, a text read as a number; 155 when the
+// sum passes 64 bits.
+ErrCode add_to(const AnyValue& v, std::int64_t* sum) {
+    std::int64_t add = v.n;
+    if (v.text) {
+        if (ErrCode e = num_from_text(v.s, &add)) return e;
+    }
+    return num_narrow(static_cast<NumWide>(*sum) + add, sum);
+}
+
 // The four-argument loop of FN#ACUM: the end first, then variable=start,
 // then the expression while the variable is at most the end.
 ErrCode sum_over_range(StrVal expression, StrVal variable, StrVal start, StrVal end_text, std::int64_t* sum) {
@@ -118,16 +128,12 @@ ErrCode sum_over_range(StrVal expression, StrVal variable, StrVal start, StrVal 
         AnyValue v;
         const ErrCode e = eval_value(expression, &v);
         if (stops(e)) return e;
-        std::int64_t add = v.n;
-        if (v.text) {
-            if (ErrCode f = num_from_text(v.s, &add)) return f;
-        }
-        if (ErrCode f = num_narrow(static_cast<NumWide>(*sum) + add, sum)) return f;
+        if (ErrCode f = add_to(v, sum)) return f;
         // An integer variable holds 16 bits: at its largest value the loop
         // ends instead of wrapping round for ever.
+        if (i >= INT16_MAX) return err::kOk;
         std::int64_t next = 0;
         if (ErrCode f = num_narrow((static_cast<NumWide>(i) + 1) * num_unit(), &next)) return f;
-        if (i >= INT16_MAX) return err::kOk;
         char buffer[kNumBytes];
         if (ErrCode f = var_store(variable, num_bytes(next, buffer))) return f;
     }
@@ -145,11 +151,7 @@ ErrCode sum_while(StrVal expression, StrVal condition, StrVal next, bool has_con
             AnyValue v;
             const ErrCode e = eval_value(expression, &v);
             if (stops(e)) return e;
-            std::int64_t add = v.n;
-            if (v.text) {
-                if (ErrCode f = num_from_text(v.s, &add)) return f;
-            }
-            if (ErrCode f = num_narrow(static_cast<NumWide>(*sum) + add, sum)) return f;
+            if (ErrCode f = add_to(v, sum)) return f;
         }
         truth = expr_condition(again);
     }
