@@ -41,10 +41,7 @@ protected:
     }
 };
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
+using Case = test::ExprCase;
 
 // Each table runs in order in one store: later lines see the arrays that
 // earlier ones created.

@@ -14,6 +14,13 @@
 
 namespace vtl::test {
 
+// One line of a table of expressions: the text and its value as text (or
+// "error N").
+struct ExprCase {
+    const char* text;
+    const char* expected;
+};
+
 class ExprTest : public CoreTest {
 protected:
     void SetUp() override {

@@ -7,10 +7,7 @@
 namespace vtl::test {
 namespace {
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
+using Case = ExprCase;
 
 class FuncAccumTest : public ExprTest {
 protected:

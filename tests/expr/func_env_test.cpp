@@ -15,10 +15,7 @@ namespace {
 
 using core::strval_of;
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
+using Case = ExprCase;
 
 // Each case starts from the table of the fixture: (0, 3) the title, (0, 1)
 // a command line, (9, 7) the values of a dialog.

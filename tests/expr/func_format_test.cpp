@@ -32,10 +32,7 @@ const std::string kSpanish = std::string(",.'0123456789,-D',' NS','  ,NO,SI'") +
                              "Diciembre','[D] de [M] de [Y]'" +
                              '\0' + " ";
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
+using Case = ExprCase;
 
 const Case kCases[] = {
     // FN#VALN: typed numbers in the locale's form...

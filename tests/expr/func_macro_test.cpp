@@ -16,10 +16,7 @@ namespace {
 
 using core::strval_of;
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
+using Case = ExprCase;
 
 const Case kCases[] = {
     {"MACRO$('Total: [2*3]')", "Total: 6"},

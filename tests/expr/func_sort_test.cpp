@@ -10,10 +10,7 @@
 namespace vtl::test {
 namespace {
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
+using Case = ExprCase;
 
 const Case kSorting[] = {
     {"SORT$('b,a,c')", "a,b,c"},

@@ -8,10 +8,7 @@
 namespace vtl::test {
 namespace {
 
-struct Case {
-    const char* text;
-    const char* expected;
-};
+using Case = ExprCase;
 
 const Case kCases[] = {
     // FN#SLEN
