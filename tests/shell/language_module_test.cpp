@@ -148,6 +148,9 @@ TEST_F(ModuleFileTest, AModuleInTheCurrentFolderIsLoadedAtTheFirstLookup) {
     EXPECT_EQ(std::string(msg("0033").view()), "Recuerde sus Copias de Seguridad");
 }
 
+// Placeholders that are no format of ours, and binary bytes (a NUL among them).
+constexpr char kOddBytes[] = "0001 %s%s%s%n%d%x%\r\n0002 \xFF\xFE\x00\x01 binary\r\n";
+
 TEST_F(ModuleFileTest, BrokenModulesNeverCrash) {
     struct Case {
         std::string content;
@@ -155,7 +158,7 @@ TEST_F(ModuleFileTest, BrokenModulesNeverCrash) {
         const char* key5;
     };
     const Case cases[] = {
-        {std::string("0001 %s%s%s%n%d%x%\r\n0002 \xFF\xFE\x00\x01 binary\r\n", 42), "%s%s%s%n%d%x%",
+        {std::string(kOddBytes, sizeof kOddBytes - 1), "%s%s%s%n%d%x%",
          "Proceso Completado Satisfactoriamente"},
         {"9999 far\n0001 back\n", "Error al inicializar la Memoria", "Proceso Completado Satisfactoriamente"},
         {std::string(100000, 'x'), "Error al inicializar la Memoria", "Proceso Completado Satisfactoriamente"},
