@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expr/format_fixture.h"
+
 #include <string>
 
 #include "core/arena.h"
@@ -34,10 +36,7 @@ std::int16_t test_sysvars(int index) {
     }
 }
 
-const std::string kSpanish = std::string(",.'0123456789,-D',' NS','  ,NO,SI'") + '\0' +
-                             "'Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,"
-                             "Diciembre','[D] de [M] de [Y]'" +
-                             '\0' + " ";
+const std::string& kSpanish = test::kSpanishLocale;
 
 class DatesTest : public test::CoreTest {
 protected:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expr/format_fixture.h"
+
 #include <string>
 
 #include "core/env_table.h"
@@ -14,18 +16,7 @@ namespace {
 using core::strval_of;
 using test::str;
 
-class FormatMaskTest : public test::CoreTest {
-protected:
-    void SetUp() override {
-        test::CoreTest::SetUp();
-        format_context().sysvar = nullptr;
-        ASSERT_EQ(locale_refresh(), 0);
-    }
-    static void use_spanish_locale() {
-        ASSERT_EQ(core::env_set(0, 0, strval_of(",.'0123456789,-D',' NS','  ,NO,SI'")), 0);
-        ASSERT_EQ(locale_refresh(), 0);
-    }
-};
+class FormatMaskTest : public test::FormatTest {};
 
 std::string mask(std::string_view m, std::string_view value, int flags) {
     return str(fmt_mask(strval_of(m), strval_of(value), flags));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expr/format_fixture.h"
+
 #include <string>
 
 #include "core/env_table.h"
@@ -17,22 +19,7 @@ using test::str;
 constexpr NumberStyle kPlain{'.', ',', 2};
 constexpr NumberStyle kSpanish{',', '.', 2};
 
-class FormatNumberTest : public test::CoreTest {
-protected:
-    void SetUp() override {
-        test::CoreTest::SetUp();
-        format_context().sysvar = nullptr;
-        ASSERT_EQ(locale_refresh(), 0);
-    }
-    void TearDown() override {
-        format_context().sysvar = nullptr;
-        test::CoreTest::TearDown();
-    }
-    static void use_spanish_locale() {
-        ASSERT_EQ(core::env_set(0, 0, strval_of(",.'0123456789,-D',' NS','  ,NO,SI'")), 0);
-        ASSERT_EQ(locale_refresh(), 0);
-    }
-};
+class FormatNumberTest : public test::FormatTest {};
 
 std::string format(std::string_view mask, std::string_view value, const NumberStyle& style = kPlain) {
     return str(fmt_number_mask_styled(strval_of(mask), strval_of(value), style));

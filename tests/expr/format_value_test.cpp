@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expr/format_fixture.h"
+
 #include <string>
 
 #include "core/env_table.h"
@@ -17,27 +19,12 @@ using test::str;
 
 std::int32_t fixed_clock() { return 20240611; }
 
-const std::string kSpanish = std::string(",.'0123456789,-D',' NS','  ,NO,SI'") + '\0' +
-                             "'Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,"
-                             "Diciembre','[D] de [M] de [Y]'" +
-                             '\0' + " ";
 
-class FormatValueTest : public test::CoreTest {
+class FormatValueTest : public test::FormatTest {
 protected:
     void SetUp() override {
-        test::CoreTest::SetUp();
-        format_context().sysvar = nullptr;
+        test::FormatTest::SetUp();
         format_context().clock = &fixed_clock;
-        ASSERT_EQ(locale_refresh(), 0);
-    }
-    void TearDown() override {
-        format_context().clock = nullptr;
-        test::CoreTest::TearDown();
-    }
-    static void use_spanish() {
-        ASSERT_EQ(core::env_set(0, 0, strval_of(kSpanish)), 0);
-        ASSERT_EQ(locale_refresh(), 0);
-        ASSERT_EQ(core::env_set(core::env::kSettings, core::env::kLangCode, strval_of("ES")), 0);
     }
 };
 
@@ -82,7 +69,7 @@ TEST_F(FormatValueTest, DisplayFormsByType) {
 }
 
 TEST_F(FormatValueTest, DisplayInSpanish) {
-    use_spanish();
+    use_spanish_locale();
     const Case cases[] = {
         {'2', "1234.5", 9, "  1234,50"},
         {'L', "1", 2, "SI"},
@@ -95,7 +82,7 @@ TEST_F(FormatValueTest, DisplayInSpanish) {
 }
 
 TEST_F(FormatValueTest, StoredFormsByType) {
-    use_spanish();
+    use_spanish_locale();
     const Case cases[] = {
         {'L', "s", 1, "1"},
         {'L', "Si", 1, "1"},
@@ -130,7 +117,7 @@ TEST_F(FormatValueTest, StoredFormsByType) {
 TEST_F(FormatValueTest, LogicalLettersFollowTheLocale) {
     EXPECT_EQ(str(fmt_store('L', strval_of("y"), 1)), "1");
     EXPECT_EQ(str(fmt_store('L', strval_of("s"), 1)), " ");
-    use_spanish();
+    use_spanish_locale();
     EXPECT_EQ(str(fmt_store('L', strval_of("y"), 1)), " ");
 }
 

@@ -3,6 +3,8 @@
 // time of day (12:34:56.789); then the dates and times of files.
 #include <gtest/gtest.h>
 
+#include "expr/format_fixture.h"
+
 #include <utime.h>
 
 #include <ctime>
@@ -27,10 +29,7 @@ std::int32_t fixed_date() { return kToday; }
 std::int32_t fixed_time() { return kNow; }
 std::int16_t store_sysvar(int index) { return expr::sysvar_get(index); }
 
-const std::string kSpanish = std::string(",.'0123456789,-D',' NS','  ,NO,SI'") + '\0' +
-                             "'Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,"
-                             "Diciembre','[D] de [M] de [Y]'" +
-                             '\0' + " ";
+const std::string& kSpanish = test::kSpanishLocale;
 
 using Case = ExprCase;
 

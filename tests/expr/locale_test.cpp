@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "expr/format_fixture.h"
+
 #include <string>
 
 #include "core/env_table.h"
@@ -12,23 +14,10 @@ namespace {
 
 using core::strval_of;
 
-// What the start-up stores: message 0019, NUL, message 0117, NUL, a blank.
-const std::string kSpanish = std::string(",.'0123456789,-D',' NS','  ,NO,SI'") + '\0' +
-                             "'Enero,Febrero,Marzo,Abril,Mayo,Junio,Julio,Agosto,Septiembre,Octubre,Noviembre,"
-                             "Diciembre','[D] de [M] de [Y]'" +
-                             '\0' + " ";
+const std::string& kSpanish = test::kSpanishLocale;
 
-class LocaleTest : public test::CoreTest {
+class LocaleTest : public test::FormatTest {
 protected:
-    void SetUp() override {
-        test::CoreTest::SetUp();
-        format_context().sysvar = nullptr;
-        ASSERT_EQ(locale_refresh(), 0);
-    }
-    void TearDown() override {
-        format_context().sysvar = nullptr;
-        test::CoreTest::TearDown();
-    }
     static void store(const std::string& text) {
         ASSERT_EQ(core::env_set(core::env::kSettings, core::env::kLocale, strval_of(text)), 0);
     }
