@@ -31,7 +31,7 @@
 #include "expr/token.h"
 #include "platform/process_args.h"
 #include "platform/text_codec.h"
-#include "shell/error_report.h"
+#include "shell/messages/error_report.h"
 #include "shell/runtime.h"
 #include "shell/startup_steps.h"
 

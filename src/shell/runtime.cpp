@@ -9,11 +9,12 @@
 #include "core/number_text.h"
 #include "core/pending_error.h"
 #include "expr/locale.h"
-#include "shell/catalogue.h"
+#include "shell/messages/catalogue.h"
+#include "shell/messages/language_module.h"
 #include "core/cmdline.h"
 #include "shell/context.h"
-#include "shell/error_log.h"
-#include "shell/error_report.h"
+#include "shell/messages/error_log.h"
+#include "shell/messages/error_report.h"
 #include "core/paths.h"
 #include "shell/startup_steps.h"
 
@@ -125,7 +126,7 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
     ShellContext& s = shell_context();
     s.callback = app.callback;
     s.flags = app.flags;
-    s.catalogue = CatalogueState::NotTried;
+    catalogue_reset();
 
     ErrCode result = core::core_start();
     if (result == core::err::kOk) result = vars_start();

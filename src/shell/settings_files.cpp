@@ -10,7 +10,7 @@
 #include "core/text_ops.h"
 #include "expr/evaluator.h"
 #include "expr/params_file.h"
-#include "shell/catalogue.h"
+#include "shell/messages/catalogue.h"
 
 namespace vtl::shell {
 

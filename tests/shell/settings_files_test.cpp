@@ -9,8 +9,8 @@
 #include "core/env_table.h"
 #include "expr/evaluator.h"
 #include "platform/os_path.h"
-#include "shell/catalogue.h"
-#include "shell/language_module.h"
+#include "shell/messages/catalogue.h"
+#include "shell/messages/language_module.h"
 #include "shell/settings_files.h"
 
 namespace vtl::shell {

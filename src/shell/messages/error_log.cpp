@@ -1,4 +1,4 @@
-#include "shell/error_log.h"
+#include "shell/messages/error_log.h"
 
 #include <chrono>
 #include <cstdio>

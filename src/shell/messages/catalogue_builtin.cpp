@@ -1,4 +1,4 @@
-#include "shell/catalogue_builtin.h"
+#include "shell/messages/catalogue_builtin.h"
 
 namespace vtl::shell {
 

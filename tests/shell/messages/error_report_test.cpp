@@ -5,9 +5,9 @@
 #include "core/core_fixture.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
-#include "shell/catalogue.h"
-#include "shell/error_report.h"
-#include "shell/error_text.h"
+#include "shell/messages/catalogue.h"
+#include "shell/messages/error_report.h"
+#include "shell/messages/error_text.h"
 
 namespace vtl::shell {
 namespace {

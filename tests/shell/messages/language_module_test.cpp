@@ -5,8 +5,8 @@
 
 #include "core/core_fixture.h"
 #include "core/env_table.h"
-#include "shell/catalogue.h"
-#include "shell/language_module.h"
+#include "shell/messages/catalogue.h"
+#include "shell/messages/language_module.h"
 
 namespace vtl::shell {
 namespace {
@@ -78,7 +78,7 @@ TEST_F(LanguageModuleTest, FileNameFollowsTheLanguageCode) {
 }  // namespace
 }  // namespace vtl::shell
 
-#include "shell/language_names.h"
+#include "shell/messages/language_names.h"
 
 namespace vtl::shell {
 namespace {

@@ -1,11 +1,11 @@
-#include "shell/language_files.h"
+#include "shell/messages/language_files.h"
 
 #include "core/arena.h"
 #include "core/env_table.h"
 #include "core/file_service.h"
 #include "core/file_service_names.h"
 #include "core/paths.h"
-#include "shell/language_module.h"
+#include "shell/messages/language_module.h"
 
 namespace vtl::shell {
 

@@ -1,10 +1,10 @@
-#include "shell/catalogue.h"
+#include "shell/messages/catalogue.h"
 
 #include <string>
 
 #include "core/arena.h"
-#include "shell/catalogue_builtin.h"
-#include "shell/language_module.h"
+#include "shell/messages/catalogue_builtin.h"
+#include "shell/messages/language_module.h"
 
 namespace vtl::shell {
 

@@ -1,10 +1,10 @@
-#include "shell/error_report.h"
+#include "shell/messages/error_report.h"
 
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "platform/window_layer.h"
-#include "shell/catalogue.h"
-#include "shell/error_text.h"
+#include "shell/messages/catalogue.h"
+#include "shell/messages/error_text.h"
 
 namespace vtl::shell {
 

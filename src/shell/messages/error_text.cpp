@@ -1,4 +1,4 @@
-#include "shell/error_text.h"
+#include "shell/messages/error_text.h"
 
 #include <array>
 #include <utility>

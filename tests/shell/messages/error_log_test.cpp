@@ -8,8 +8,8 @@
 #include "core/core_fixture.h"
 #include "core/env_table.h"
 #include "platform/os_path.h"
-#include "shell/error_log.h"
-#include "shell/error_report.h"
+#include "shell/messages/error_log.h"
+#include "shell/messages/error_report.h"
 
 namespace vtl::shell {
 namespace {

@@ -1,8 +1,8 @@
-#include "shell/language_module.h"
+#include "shell/messages/language_module.h"
 
 #include "core/env_table.h"
-#include "shell/context.h"
-#include "shell/language_files.h"
+#include "shell/messages/context.h"
+#include "shell/messages/language_files.h"
 
 namespace vtl::shell {
 
@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view kModulePattern = "QV_LANG_%s.MSJ";
 constexpr std::size_t kMaxLanguageCode = 15;
 
-LanguageModule& M() { return shell_context().module; }
+LanguageModule& M() { return messages_context().module; }
 
 int line_key(std::string_view line) {
     if (line.size() < 4) return 0;
@@ -38,6 +38,11 @@ void append_text(std::string& texts, std::string_view line) {
 }
 
 }  // namespace
+
+MessagesContext& messages_context() {
+    static MessagesContext instance;
+    return instance;
+}
 
 std::string language_module_file_name() {
     std::string code(core::env_get(core::env::kSettings, core::env::kLangCode).view());
@@ -74,12 +79,12 @@ bool language_module_register(std::span<const std::string> lines) {
     if (core::env_set(core::env::kEnvVar, core::env::kLangModule, core::strval_of(texts)) != core::err::kOk)
         return false;
     M() = module;
-    shell_context().catalogue = CatalogueState::ModuleLoaded;
+    messages_context().catalogue = CatalogueState::ModuleLoaded;
     return true;
 }
 
 void language_module_ensure_loaded() {
-    ShellContext& s = shell_context();
+    MessagesContext& s = messages_context();
     if (s.catalogue != CatalogueState::NotTried) return;
     s.catalogue = CatalogueState::Builtin;
     std::vector<std::string> lines;
@@ -87,7 +92,7 @@ void language_module_ensure_loaded() {
 }
 
 bool language_module_lookup(int key, core::StrVal& text) {
-    if (shell_context().catalogue != CatalogueState::ModuleLoaded) return false;
+    if (messages_context().catalogue != CatalogueState::ModuleLoaded) return false;
     const LanguageModule& m = M();
     if (key < m.first || key > m.last) return false;
     const std::size_t index = static_cast<std::size_t>(key - m.first);
@@ -100,10 +105,10 @@ bool language_module_lookup(int key, core::StrVal& text) {
     return true;
 }
 
-CatalogueState catalogue_state() { return shell_context().catalogue; }
+CatalogueState catalogue_state() { return messages_context().catalogue; }
 
 void catalogue_reset() {
-    shell_context().catalogue = CatalogueState::NotTried;
+    messages_context().catalogue = CatalogueState::NotTried;
     M() = LanguageModule{};
 }
 

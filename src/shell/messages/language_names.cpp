@@ -1,4 +1,4 @@
-#include "shell/language_names.h"
+#include "shell/messages/language_names.h"
 
 #include <array>
 
