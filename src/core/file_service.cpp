@@ -14,8 +14,6 @@
 
 namespace vtl::core {
 
-namespace err = core::err;
-
 // ---------------------------------------------------------------------------
 // The table and the shared helpers.
 

@@ -14,8 +14,6 @@
 
 namespace vtl::core {
 
-namespace err = core::err;
-
 static_assert(file_attr::kReadOnly == platform::attr::kReadOnly && file_attr::kHidden == platform::attr::kHidden &&
               file_attr::kDirectory == platform::attr::kDirectory && file_attr::kNormal == platform::attr::kNormal);
 

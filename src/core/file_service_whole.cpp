@@ -16,8 +16,6 @@
 
 namespace vtl::core {
 
-namespace err = core::err;
-
 namespace {
 
 constexpr std::uint8_t kQuietRead = open_flag::kReadOnly | open_flag::kSilent;
