@@ -87,22 +87,26 @@ char* number_element(const ArrayDesc& d, std::int32_t index) {
     return d.data + static_cast<std::uint32_t>(index) * d.element_size;
 }
 
-// "_name(i)": the application's answer read by the name's kind; the empty
-// text while no application function is installed.
+// "_name(i)": the application's answer read by the name's kind; while no
+// application function is installed, the empty text (or 0).
 ErrCode app_function(StrVal name, std::span<const std::int32_t> indices) {
     auto* fn = core::hook_get_as<AppFunctionHook>(core::hook::kLineFunctions);
-    if (fn == nullptr) return core::arena_copy_in(core::strval_empty());
     const StrVal bare = element_name(name);
-    const StrVal answer = fn(bare, indices.empty() ? 0 : indices[0]);
+    const StrVal answer = fn == nullptr ? core::strval_empty() : fn(bare, indices.empty() ? 0 : indices[0]);
     if (ErrCode e = core::strval_error_of(answer)) return e;
     switch (var_kind(bare)) {
-        case VarKind::Integer: return num_push_int(core::text_to_int(answer));
+        case VarKind::Integer:
+            if (ErrCode e = num_push_int(core::text_to_int(answer))) return e;
+            return kTypeNumber;
         case VarKind::Number: {
             std::int64_t n = 0;
             if (ErrCode e = num_from_text(answer, &n)) return e;
-            return num_push(n);
+            if (ErrCode e = num_push(n)) return e;
+            return kTypeNumber;
         }
-        default: return core::arena_copy_in(answer);
+        default:
+            if (ErrCode e = core::arena_copy_in(answer)) return e;
+            return kTypeText;
     }
 }
 
@@ -197,20 +201,26 @@ ErrCode array_read(StrVal name, std::span<const std::int32_t> indices) {
         case VarKind::Integer: {
             std::int16_t v;
             std::memcpy(&v, element.ptr, sizeof v);
-            return num_push_int(v);
+            if (ErrCode e = num_push_int(v)) return e;
+            return kTypeNumber;
         }
         case VarKind::Number: {
-            std::int64_t n;
-            std::memcpy(&n, element.ptr, sizeof n);
-            return num_push(n);
+            if (ErrCode e = num_push(num_load(element))) return e;
+            return kTypeNumber;
         }
-        default: return core::arena_copy_in(element);
+        default:
+            if (ErrCode e = core::arena_copy_in(element)) return e;
+            return kTypeText;
     }
 }
 
-ErrCode array_store(StrVal name, std::span<const std::int32_t> indices, StrVal value) {
-    if (ErrCode e = core::strval_error_of(value)) return e;
+ErrCode array_store(StrVal name, std::span<const std::int32_t> indices, const Value& value) {
+    if (value.text) {
+        if (ErrCode e = core::strval_error_of(value.s)) return e;
+    }
     if (is_app_function(name)) return err::kSyntaxError;
+    const VarKind kind = var_kind(element_name(name));
+    if (value.text != (kind == VarKind::Text)) return err::kTypeMismatch;
     int at = array_find(name);
     if (at < 0) {
         if (!is_accumulator(name)) return err::kDimStructError;
@@ -221,21 +231,17 @@ ErrCode array_store(StrVal name, std::span<const std::int32_t> indices, StrVal v
     const StrVal element = array_element(at, indices);
     if (ErrCode e = core::strval_error_of(element)) return e;
     char* place = const_cast<char*>(element.ptr);
-    switch (var_kind(element_name(name))) {
+    switch (kind) {
         case VarKind::Integer: {
-            // The integer part, truncated, kept to 16 bits.
-            const auto v = static_cast<std::int16_t>(num_of(value) / num_unit());
+            const std::int16_t v = num_to_int16(value.n);
             std::memcpy(place, &v, sizeof v);
             return err::kOk;
         }
-        case VarKind::Number: {
-            const std::int64_t n = num_of(value);
-            std::memcpy(place, &n, sizeof n);
-            return err::kOk;
-        }
+        case VarKind::Number: std::memcpy(place, &value.n, sizeof value.n); return err::kOk;
         default:
-            // The value's bytes from the element's start, cut at its end.
-            std::memcpy(place, value.ptr, value.len < element.len ? value.len : element.len);
+            // The text from the element's start, cut at its end; the rest of
+            // the element keeps its bytes.
+            std::memcpy(place, value.s.ptr, value.s.len < element.len ? value.s.len : element.len);
             return err::kOk;
     }
 }

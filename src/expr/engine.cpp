@@ -123,17 +123,12 @@ ErrCode take_pushed(ScratchMark mark, bool as_text, Value& v) {
         v.s = top;
         return keep(v, mark);
     }
-    v.n = num_of(top);
+    v.n = num_load(top);
     release_to(mark);
     return err::kOk;
 }
 
-Value number(std::int64_t n) {
-    Value v;
-    v.text = false;
-    v.n = n;
-    return v;
-}
+Value number(std::int64_t n) { return Value::number(n); }
 
 const Program& child_expression(const ProgramToken& pt) {
     if (pt.child == nullptr) pt.child = &program_for_expression(pt.tok.inner_text());
@@ -179,7 +174,7 @@ const VarHandle& handle_of(const ProgramToken& pt) {
     return pt.var;
 }
 
-ErrCode fetch_variable(const ProgramToken& pt, VarValue* out) {
+ErrCode fetch_variable(const ProgramToken& pt, Value* out) {
     const VarHandle& h = handle_of(pt);
     return h.place != nullptr ? var_fetch_at(h, out) : var_fetch(pt.tok.name(), out);
 }
@@ -226,7 +221,11 @@ ErrCode operand(const Program& p, std::uint16_t i, Value& v, std::uint16_t& k) {
         s = indices_of(pt, ix);
         if (s == err::kOk) s = array_read(name_with_paren(t), ix.span());
         refresh_decimals();
-        if (!failed(s)) s = first_code(s, take_pushed(mark, (t.kind & kind::kText) != 0, v));
+        // The element's answer is its type.
+        if (!failed(s)) {
+            k = static_cast<std::uint16_t>((k & ~kind::kText) | (s == kTypeText ? kind::kText : 0));
+            s = take_pushed(mark, s == kTypeText, v);
+        }
     } else if ((t.kind & kind::kCall) != 0) {
         s = func_call(t);
         refresh_decimals();
@@ -236,19 +235,13 @@ ErrCode operand(const Program& p, std::uint16_t i, Value& v, std::uint16_t& k) {
         refresh_decimals();
     } else if (t.kind == kind::kVariable || t.kind == (kind::kVariable | kind::kText) ||
                t.kind == (kind::kVariable | kind::kNumberVar)) {
-        VarValue value;
-        s = fetch_variable(pt, &value);
+        s = fetch_variable(pt, &v);
         // A name beginning with "_" may be answered by the application.
         if (t.text.ptr[t.start] == '_') refresh_decimals();
-        if (!failed(s)) {
-            v.text = value.text;
-            v.n = value.n;
-            v.s = value.s;
-            // A text's bytes move with the next store: keep a copy.
-            if (value.text && value.s.len != 0) {
-                if (ErrCode e = core::arena_copy_in(value.s)) s = e;
-                v.s = core::arena_current();
-            }
+        // A text's bytes move with the next store: keep a copy.
+        if (!failed(s) && v.text && v.s.len != 0) {
+            if (ErrCode e = core::arena_copy_in(v.s)) s = e;
+            v.s = core::arena_current();
         }
     } else if (t.kind == kind::kText) {
         v.text = true;
@@ -299,15 +292,15 @@ ErrCode assign(const Program& p, const Cur& target, const Value& v) {
     if (target.kind == kResult) return err::kSyntaxError;
     const ProgramToken& pt = p.tokens[target.i];
     const ExprToken& t = pt.tok;
-    char buffer[kNumBytes];
-    const StrVal value = v.text ? v.s : num_bytes(v.n, buffer);
     if ((t.kind & kind::kGroup) != 0 || t.length == 0) return err::kSyntaxError;
     if ((t.kind & (kind::kCall | kind::kElement)) != 0) {
         if ((t.kind & kind::kCall) != 0 && t.function != kFuncAccumulator) return err::kSyntaxError;
+        // An element's type is its name's: "A$(" holds texts, "_#(" numbers.
+        if (v.text != ((t.kind & kind::kText) != 0)) return err::kTypeMismatch;
         Indices ix;
         const core::ScratchScope scope;
         if (ErrCode e = indices_of(pt, ix)) return e;
-        return array_store(name_with_paren(t), ix.span(), value);
+        return array_store(name_with_paren(t), ix.span(), v);
     }
     if ((t.kind & kind::kField) != 0) {
         const FieldProvider* fields = expr_fields();
@@ -318,19 +311,10 @@ ErrCode assign(const Program& p, const Cur& target, const Value& v) {
         return fields->write(t.name(), text);
     }
     if ((t.kind & kind::kVariable) == 0) return err::kSyntaxError;
-    switch (pt.var_kind) {
-        case VarKind::Text:
-            if (!v.text) return err::kTypeMismatch;
-            break;
-        case VarKind::Number:
-        case VarKind::Integer:
-            if (v.text) return err::kTypeMismatch;
-            break;
-        case VarKind::None:
-        case VarKind::Array: return err::kSyntaxError;
-    }
+    if (pt.var_kind == VarKind::None || pt.var_kind == VarKind::Array) return err::kSyntaxError;
+    if (v.text != (pt.var_kind == VarKind::Text)) return err::kTypeMismatch;
     const VarHandle& h = handle_of(pt);
-    return h.place != nullptr ? var_store_at(h, value) : var_store(t.name(), value);
+    return h.place != nullptr ? var_store_at(h, v) : var_store(t.name(), v);
 }
 
 // The precedence loop from the current token `cur` (whose value is v) with
@@ -437,7 +421,7 @@ std::int32_t index_of(std::int64_t n) {
 
 ErrCode run(const Program& p, Value& v) {
     bind();
-    v = Value{};
+    v = Value::empty_text();
     if (p.prepared.status != err::kOk) {
         if (!p.prepared.error_text.empty()) note_failure(core::strval_of(p.prepared.error_text));
         core::err_raise(1, core::Origin::ExpExec, p.prepared.status);
@@ -461,7 +445,7 @@ ErrCode run(const Program& p, Value& v) {
     }
     --c.depth;
     const ErrCode s = cur.status;
-    if (s == kBadType && v.text) v = Value{};
+    if (s == kBadType && v.text) v = Value::empty_text();
     if (s >= err::kCancelled && s != err::kNullExpression) {
         core::err_raise(1, core::Origin::ExpExec, s);
         if (failed(s)) note_failure(StrVal{p.text.data() + from, static_cast<std::uint16_t>(p.text.size() - from)});

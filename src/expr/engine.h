@@ -19,20 +19,17 @@
 #include "core/errcode.h"
 #include "core/strval.h"
 #include "expr/program.h"
+#include "expr/value.h"
 
 namespace vtl::expr::engine {
 
 using core::ErrCode;
 using core::StrVal;
 
-// A value while an evaluation runs. A text's bytes lie in the arena above
-// the evaluation's mark, or in a kept program; both stay put until the
+// While an evaluation runs, a text value's bytes lie in the arena above the
+// evaluation's mark, or in a kept program; both stay put until the
 // evaluation ends.
-struct Value {
-    bool text = true;
-    std::int64_t n = 0;
-    StrVal s{"", 0};
-};
+using expr::Value;
 
 // expr_eval on a kept program: the answer (0 number, 1 text, or a code of
 // 122 and above) and the value. The value's text, if any, lies in the arena

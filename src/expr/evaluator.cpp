@@ -18,47 +18,47 @@ namespace err = core::err;
 // Answers after which the value means nothing.
 bool is_failure(ErrCode answer) { return answer == err::kCancelled || answer >= err::kFirstError; }
 
-// After 125 the answer does not say the type: the value then is either the
-// empty text (a text result is replaced by it) or an 8-byte number.
-bool current_is_text(ErrCode answer) {
-    if (answer == kBadType) return core::arena_current().len != kNumBytes;
-    return answer == kTypeText;
-}
-
 }  // namespace
 
-ErrCode expr_eval(StrVal text) {
+ErrCode expr_eval_value(StrVal text, Value* out) {
     ExprContext& c = expr_context();
     if (c.depth == 0) program_store_check(c.programs);
     const core::ScratchMark mark = core::arena_push();
-    engine::Value v;
+    Value v = Value::empty_text();
     ErrCode answer = text.ptr == nullptr ? core::strval_error_of(text) : err::kOk;
     if (answer == err::kOk) answer = engine::run(program_for_expression(text), v);
-    if (is_failure(answer)) v = engine::Value{};
+    if (is_failure(answer)) v = Value::empty_text();
     if (v.text) {
         if (ErrCode e = engine::place_text(v, mark)) return e;
     } else {
         if (core::arena_push() != mark) core::arena_release(mark);
         if (ErrCode e = num_push(v.n)) return e;
     }
+    *out = v;
     return answer;
+}
+
+ErrCode expr_eval(StrVal text) {
+    Value v;
+    return expr_eval_value(text, &v);
 }
 
 StrVal expr_eval_text(StrVal text) {
     core::ScratchScope scope;
-    const ErrCode answer = expr_eval(text);
+    Value v;
+    const ErrCode answer = expr_eval_value(text, &v);
     if (is_failure(answer)) return core::strval_error(answer);
-    const StrVal value = current_is_text(answer) ? core::arena_current() : num_to_text_p(num_current());
-    return scope.copy_out(value);
+    return scope.copy_out(v.text ? v.s : num_to_text_p(v.n));
 }
 
 ErrCode expr_condition(StrVal text) {
     if (text.is_text() && text.len == 0) return 1;
     const core::ScratchScope scope;
-    const ErrCode answer = expr_eval(text);
+    Value v;
+    const ErrCode answer = expr_eval_value(text, &v);
     if (answer >= err::kCancelled) return answer;
-    if (answer == kTypeText) return 0;
-    return num_current() != 0 ? 1 : 0;
+    if (v.text) return 0;
+    return v.n != 0 ? 1 : 0;
 }
 
 ErrCode expr_check(StrVal text) {
@@ -69,14 +69,11 @@ ErrCode expr_check(StrVal text) {
 
 std::int64_t expr_int(StrVal text) {
     const core::ScratchScope scope;
-    const ErrCode answer = expr_eval(text);
+    Value v;
+    const ErrCode answer = expr_eval_value(text, &v);
     if (is_failure(answer)) return 0;
-    std::int64_t n = 0;
-    if (current_is_text(answer)) {
-        if (num_from_text(core::arena_current(), &n) != err::kOk) return 0;
-    } else {
-        n = num_current();
-    }
+    std::int64_t n = v.n;
+    if (v.text && num_from_text(v.s, &n) != err::kOk) return 0;
     return num_div_rounded(n, num_unit());
 }
 
@@ -98,12 +95,10 @@ ErrCode expr_assign_text(StrVal name, StrVal value, bool value_is_text) {
                           (t.kind & kind::kVariable) != 0;
     if (!whole || (!element && !variable)) return err::kTypeMismatch;
 
-    char buffer[kNumBytes];
-    StrVal stored = value;
+    Value stored = Value::of_text(value);
     if (!value_is_text) {
-        std::int64_t n = 0;
-        if (ErrCode e = num_from_text(fmt_unformat(value), &n)) return e;
-        stored = num_bytes(n, buffer);
+        stored = Value::number(0);
+        if (ErrCode e = num_from_text(fmt_unformat(value), &stored.n)) return e;
     }
     const bool wants_text = element ? (t.kind & kind::kText) != 0 : vk == VarKind::Text;
     if (wants_text != value_is_text) return err::kTypeMismatch;

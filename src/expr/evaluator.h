@@ -16,6 +16,7 @@
 
 #include "core/errcode.h"
 #include "core/strval.h"
+#include "expr/value.h"
 
 namespace vtl::expr {
 
@@ -25,6 +26,11 @@ using core::StrVal;
 // 0, 1 or a code; the value is the current arena entry. An empty text is
 // the number 0.
 ErrCode expr_eval(StrVal text);
+
+// expr_eval with the value and its type in *out as well (a text's bytes
+// are the current arena entry). After 125 the answer does not say the
+// type; the value still does.
+ErrCode expr_eval_value(StrVal text, Value* out);
 
 // The value as text: a text unchanged, a number as its canonical text, a
 // failure (122, or 128 and above) as its error value. An arena result at

@@ -35,7 +35,7 @@ ErrCode read_element(std::int64_t i) {
     }
     const StrVal element = array_element(array_find(accumulators()), index);
     if (ErrCode e = core::strval_error_of(element)) return e;
-    return push_number(num_of(element));
+    return push_number(num_load(element));
 }
 
 // 'CLS' with an end (0: the last element) and a start: elements start to
@@ -63,7 +63,7 @@ ErrCode clear(const ExprArgs& a) {
 ErrCode accumulator(const FuncCall& call) {
     const ExprArgs& a = call.args;
     if (ErrCode e = check_count(a.count, 1, 3)) return e;
-    AnyValue first;
+    Value first;
     if (ErrCode e = arg_any(a, 1, &first)) return e;
     if (first.text && first.s.view() == kClear) return clear(a);
     std::int64_t k = 0;
@@ -71,7 +71,7 @@ ErrCode accumulator(const FuncCall& call) {
     if (first.text && first.s.view() == kDimension) return read_element(k);
     std::int64_t i = 0;
     if (first.text) {
-        VarValue names;
+        Value names;
         if (ErrCode e = var_fetch(core::strval_of(kNames), &names)) return e;
         const int at = core::list_index(names.s, first.s, core::kListSeparator);
         if (at == 0) return push_number(0);

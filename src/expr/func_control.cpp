@@ -67,7 +67,7 @@ ErrCode choose(const FuncCall& call, bool want_text) {
     std::int64_t condition = 0;
     if (ErrCode e = expr_arg_int(call.args, 1, 0, &condition)) return e;
     const core::ScratchMark mark = core::arena_push();
-    AnyValue v;
+    Value v;
     ErrCode status = err::kOk;
     bool evaluated = false;
     if (condition != 0) {
@@ -96,7 +96,7 @@ ErrCode choose(const FuncCall& call, bool want_text) {
 
 // Adds a value to FN#ACUM's sum, a text read as a number; 155 when the
 // sum passes 64 bits.
-ErrCode add_to(const AnyValue& v, std::int64_t* sum) {
+ErrCode add_to(const Value& v, std::int64_t* sum) {
     std::int64_t add = v.n;
     if (v.text) {
         if (ErrCode e = num_from_text(v.s, &add)) return e;
@@ -120,12 +120,12 @@ ErrCode sum_over_range(StrVal expression, StrVal variable, StrVal start, StrVal 
         if (ErrCode e = expr_check(assignment)) return e;
     }
     for (;;) {
-        VarValue counter;
+        Value counter;
         if (ErrCode e = var_fetch(variable, &counter)) return e;
         const std::int64_t i = num_div_rounded(counter.n, num_unit());
         if (i > end) return err::kOk;
         const core::ScratchScope scope;
-        AnyValue v;
+        Value v;
         const ErrCode e = eval_value(expression, &v);
         if (stops(e)) return e;
         if (ErrCode f = add_to(v, sum)) return f;
@@ -134,8 +134,7 @@ ErrCode sum_over_range(StrVal expression, StrVal variable, StrVal start, StrVal 
         if (i >= INT16_MAX) return err::kOk;
         std::int64_t next = 0;
         if (ErrCode f = num_narrow((static_cast<NumWide>(i) + 1) * num_unit(), &next)) return f;
-        char buffer[kNumBytes];
-        if (ErrCode f = var_store(variable, num_bytes(next, buffer))) return f;
+        if (ErrCode f = var_store(variable, Value::number(next))) return f;
     }
 }
 
@@ -148,7 +147,7 @@ ErrCode sum_while(StrVal expression, StrVal condition, StrVal next, bool has_con
     while (truth == 1) {
         {
             const core::ScratchScope scope;
-            AnyValue v;
+            Value v;
             const ErrCode e = eval_value(expression, &v);
             if (stops(e)) return e;
             if (ErrCode f = add_to(v, sum)) return f;
@@ -225,7 +224,7 @@ ErrCode field_or_variable(const FuncCall& call) {
     }
     // A variable, an element, an application function or anything else:
     // its value, a number as its canonical text.
-    AnyValue v;
+    Value v;
     const ErrCode e = eval_value(name, &v);
     if (stops(e)) return e;
     if (v.text) return err::kOk;

@@ -112,7 +112,12 @@ ErrCode run(int number, const FuncCall& call) {
     const FuncContext& c = func_context();
     if (slot < 0 || slot >= c.registered_count || c.registered[static_cast<std::size_t>(slot)].entry == nullptr)
         return err::kSyntaxError;
-    return c.registered[static_cast<std::size_t>(slot)].entry(call.args);
+    Value result = call.token.kind & kind::kText ? Value::empty_text() : Value::number(0);
+    const bool wants_text = result.text;
+    const ErrCode e = c.registered[static_cast<std::size_t>(slot)].entry(call.args, &result);
+    if (e != err::kOk) return e;
+    if (result.text != wants_text) return err::kTypeMismatch;
+    return result.text ? fn::push_text(result.s) : fn::push_number(result.n);
 }
 
 int limit_of(int number) {

@@ -29,7 +29,7 @@ constexpr std::int64_t kReplaceFile = -3;   // WRITE to a name: the file holds o
 constexpr std::int64_t kDefaultOpenFlags = core::open_flag::kUpdate;
 
 // The handle a number names when it is open.
-bool open_handle(const AnyValue& v, core::FileHandle* h) {
+bool open_handle(const Value& v, core::FileHandle* h) {
     const std::int64_t n = num_div_rounded(v.n, num_unit());
     if (n < 0 || n >= core::kFileHandles) return false;
     *h = static_cast<core::FileHandle>(n);
@@ -92,7 +92,7 @@ ErrCode read_source(const FuncCall& call) {
     std::int64_t length = kWholeFile, offset = 0;
     if (ErrCode e = expr_arg_int(a, 3, kWholeFile, &length)) return e;
     if (ErrCode e = expr_arg_int(a, 2, 0, &offset)) return e;
-    AnyValue source;
+    Value source;
     if (ErrCode e = arg_any(a, 1, &source)) return e;
     if (source.text) return read_file(source.s, offset, length);
     core::FileHandle h = 0;
@@ -107,7 +107,7 @@ ErrCode write_target(const FuncCall& call) {
     if (ErrCode e = expr_arg_text(a, 3, core::strval_empty(), &text)) return e;
     std::int64_t position = 0;
     if (ErrCode e = expr_arg_int(a, 2, 0, &position)) return e;
-    AnyValue target;
+    Value target;
     if (ErrCode e = arg_any(a, 1, &target)) return e;
     if (!target.text) {
         core::FileHandle h = 0;
@@ -117,7 +117,10 @@ ErrCode write_target(const FuncCall& call) {
         if (!io.ok()) return err::kFileIo;
         return push_number(0);
     }
-    if (position == kSaveParams) return params_save(target.s.view(), text.view());
+    if (position == kSaveParams) {
+        if (ErrCode e = params_save(target.s.view(), text.view())) return e;
+        return push_number(0);
+    }
     if (text.len == 0) return err::kFileIo;
     core::FileOffset pos = position;
     if (position == kCurrentOrEnd) {
@@ -136,7 +139,7 @@ ErrCode file_select(const FuncCall& call) {
     if (ErrCode e = check_count(a.count, 1, 2)) return e;
     std::int64_t flags = kDefaultOpenFlags;
     if (ErrCode e = expr_arg_int(a, 2, kDefaultOpenFlags, &flags)) return e;
-    AnyValue first;
+    Value first;
     if (ErrCode e = arg_any(a, 1, &first)) return e;
     if (a.count == 2) {
         if (!first.text) return err::kTypeMismatch;

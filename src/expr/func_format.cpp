@@ -107,7 +107,7 @@ void put_number(std::string& out, std::int64_t v, int width) {
 ErrCode value_of(const FuncCall& call) {
     const ExprArgs& a = call.args;
     if (ErrCode e = check_count(a.count, 1, 3)) return e;
-    AnyValue amount;
+    Value amount;
     if (ErrCode e = arg_any_or(a, 3, 0, &amount)) return e;
     StrVal kind, text;
     if (ErrCode e = expr_arg_text(a, 2, core::strval_of("N"), &kind)) return e;

@@ -14,8 +14,11 @@
 #include "expr/arguments.h"
 #include "expr/scanner.h"
 #include "expr/token.h"
+#include "expr/value.h"
 
 namespace vtl::expr::fn {
+
+using expr::Value;
 
 using core::ErrCode;
 using core::StrVal;
@@ -45,15 +48,11 @@ ErrCode push_number(std::int64_t n);     // a scaled number
 ErrCode push_integer(std::int64_t i);    // i x 10^_PRECIS; 155 beyond 64 bits
 ErrCode push_text(StrVal text);          // a copy; an error value gives its code
 
-// An argument that may be a number or a text ("v").
-struct AnyValue {
-    bool text = false;
-    std::int64_t n = 0;   // the number when not a text
-    StrVal s;             // the text (arena) when a text
-};
-ErrCode arg_any(const ExprArgs& args, int index, AnyValue* out);
+// An argument that may be a number or a text ("v"); a text's bytes are the
+// current arena entry.
+ErrCode arg_any(const ExprArgs& args, int index, Value* out);
 // Absent or empty: the integer default.
-ErrCode arg_any_or(const ExprArgs& args, int index, std::int64_t def, AnyValue* out);
+ErrCode arg_any_or(const ExprArgs& args, int index, std::int64_t def, Value* out);
 
 // A "v" argument as text: a number as its canonical text.
 ErrCode arg_as_text(const ExprArgs& args, int index, StrVal* out);
@@ -63,7 +62,7 @@ bool arg_given(const ExprArgs& args, int index);
 
 // Evaluation of an unevaluated argument: 0 or the code that stops an
 // evaluation (122, or 128 and above); the value is the current entry.
-ErrCode eval_value(StrVal text, AnyValue* out);
+ErrCode eval_value(StrVal text, Value* out);
 // As an integer: the empty text is `def`, a text 128.
 ErrCode eval_integer(StrVal text, std::int64_t def, std::int64_t* out);
 

@@ -42,7 +42,7 @@ bool named_value(std::string_view name, StrVal params, std::string* out) {
 
 ErrCode evaluated_value(std::string_view inner, int flags, std::string* out) {
     const core::ScratchScope scope;
-    fn::AnyValue v;
+    fn::Value v;
     const ErrCode e = fn::eval_value(core::strval_of(inner), &v);
     if (fn::stops(e)) return e;
     if (v.text) {

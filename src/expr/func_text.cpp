@@ -85,11 +85,11 @@ ErrCode list_number(const FuncCall& call) {
     if (ErrCode e = expr_arg_text(a, 1, core::strval_empty(), &list)) return e;
     if (a.count == 1) return push_integer(core::list_count(list, core::kListSeparator));
     if (a.count == 3) {
-        AnyValue third;
+        Value third;
         if (ErrCode e = arg_any(a, 3, &third)) return e;
         if (!third.text) {
             // A number: the first "low-high" range of the list that holds the value.
-            AnyValue value;
+            Value value;
             if (ErrCode e = arg_any(a, 2, &value)) return e;
             const std::int64_t n = value.text ? core::text_leading_int(value.s) : num_div_rounded(value.n, num_unit());
             return push_integer(core::list_range_index(list, n));
@@ -110,7 +110,7 @@ ErrCode list_number(const FuncCall& call) {
 ErrCode text_change(const FuncCall& call) {
     const ExprArgs& a = call.args;
     if (ErrCode e = check_count(a.count, 2, 4)) return e;
-    AnyValue fourth;
+    Value fourth;
     if (ErrCode e = arg_any(a, 4, &fourth)) return e;
     StrVal replacement, pattern, text;
     if (ErrCode e = expr_arg_text(a, 3, core::strval_empty(), &replacement)) return e;
@@ -136,7 +136,7 @@ ErrCode text_chars(const FuncCall& call) {
     if (ErrCode e = check_count(a.count, 1, 2)) return e;
     std::int64_t count = 1;
     if (ErrCode e = expr_arg_int(a, 2, 1, &count)) return e;
-    AnyValue value;
+    Value value;
     if (ErrCode e = arg_any(a, 1, &value)) return e;
     StrVal unit = value.s;
     char byte = 0;

@@ -36,7 +36,7 @@ ErrCode push_text(StrVal text) { return core::arena_copy_in(text); }
 
 namespace {
 
-ErrCode take(ErrCode type, AnyValue* out) {
+ErrCode take(ErrCode type, Value* out) {
     if (type != kTypeNumber && type != kTypeText) return type;
     out->text = type == kTypeText;
     if (out->text) {
@@ -50,11 +50,11 @@ ErrCode take(ErrCode type, AnyValue* out) {
 
 }  // namespace
 
-ErrCode arg_any(const ExprArgs& args, int index, AnyValue* out) {
+ErrCode arg_any(const ExprArgs& args, int index, Value* out) {
     return take(expr_arg(args, index, core::strval_empty(), kTypeText), out);
 }
 
-ErrCode arg_any_or(const ExprArgs& args, int index, std::int64_t def, AnyValue* out) {
+ErrCode arg_any_or(const ExprArgs& args, int index, std::int64_t def, Value* out) {
     std::int64_t scaled = 0;
     if (ErrCode e = num_narrow(static_cast<NumWide>(def) * num_unit(), &scaled)) return e;
     char buffer[kNumBytes];
@@ -62,7 +62,7 @@ ErrCode arg_any_or(const ExprArgs& args, int index, std::int64_t def, AnyValue* 
 }
 
 ErrCode arg_as_text(const ExprArgs& args, int index, StrVal* out) {
-    AnyValue v;
+    Value v;
     if (ErrCode e = arg_any(args, index, &v)) return e;
     if (v.text) {
         *out = v.s;
@@ -76,13 +76,9 @@ bool arg_given(const ExprArgs& args, int index) {
     return index >= 1 && index <= args.count && (args.types[index - 1] & kArgEmpty) == 0;
 }
 
-ErrCode eval_value(StrVal text, AnyValue* out) {
-    const ErrCode answer = expr_eval(text);
+ErrCode eval_value(StrVal text, Value* out) {
+    const ErrCode answer = expr_eval_value(text, out);
     if (stops(answer)) return answer;
-    // After 125 the value is either the empty text or a number.
-    const bool text_value =
-        answer == kBadType ? core::arena_current().len != kNumBytes : answer == kTypeText;
-    take(text_value ? kTypeText : kTypeNumber, out);
     return answer == kBadType ? kBadType : err::kOk;
 }
 
@@ -92,7 +88,7 @@ ErrCode eval_integer(StrVal text, std::int64_t def, std::int64_t* out) {
         return err::kOk;
     }
     const core::ScratchScope scope;
-    AnyValue v;
+    Value v;
     const ErrCode e = eval_value(text, &v);
     if (stops(e)) return e;
     if (v.text) return err::kTypeMismatch;

@@ -10,7 +10,8 @@
 //   function.
 // - func_call leaves the result as the current arena entry and answers 0 or
 //   a code; the result is a text when the name holds "$" (its operand kind),
-//   a number (8 bytes) otherwise. Whatever the function did, the argument
+//   a number (8 bytes) otherwise, and nothing else: a function that would
+//   answer the other type gets 128. Whatever the function did, the argument
 //   stack (environment section 35) is back at its count on entry.
 // - func_generation changes whenever the answer of func_lookup for some
 //   name may change (a registration), so that scans kept by the evaluator
@@ -30,6 +31,7 @@
 #include "core/strval.h"
 #include "expr/arguments.h"
 #include "expr/token.h"
+#include "expr/value.h"
 
 namespace vtl::expr {
 
@@ -45,9 +47,10 @@ inline constexpr int kFuncRegisteredFirst = kFuncBuiltinCount + 1;   // 34
 inline constexpr int kFuncRegisteredMax = 16;                        // numbers 34 to 49
 
 // An application function: it reads its arguments with expr_arg and its
-// kin, leaves its value as the current arena entry (a text when its name
-// holds "$", else an 8-byte number) and answers 0 or a code.
-using FuncEntry = ErrCode (*)(const ExprArgs& args);
+// kin, sets *result (a text when its name holds "$", else a number; a
+// text's bytes may lie in the arena or anywhere that outlives the call)
+// and answers 0 or a code. A result of the other type is 128.
+using FuncEntry = ErrCode (*)(const ExprArgs& args, Value* result);
 
 int func_lookup(StrVal name);
 ErrCode func_call(const ExprToken& call);

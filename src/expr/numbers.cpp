@@ -201,18 +201,17 @@ ErrCode num_push_text(StrVal text) {
     return num_push(n);
 }
 
-std::int64_t num_of(StrVal value) {
-    if (value.ptr == nullptr || value.len == 0) return 0;
+std::int64_t num_load(StrVal bytes) {
     std::int64_t n = 0;
-    if (value.len == kNumBytes) {
-        std::memcpy(&n, value.ptr, kNumBytes);
-        return n;
-    }
-    if (num_from_text(value, &n) != core::err::kOk) return 0;
+    if (bytes.ptr != nullptr && bytes.len == kNumBytes) std::memcpy(&n, bytes.ptr, kNumBytes);
     return n;
 }
 
-std::int64_t num_current() { return num_of(core::arena_current()); }
+std::int64_t num_current() { return num_load(core::arena_current()); }
+
+std::int16_t num_to_int16(std::int64_t n) {
+    return static_cast<std::int16_t>(static_cast<std::uint16_t>(num_div_rounded(n, num_unit())));
+}
 
 std::int64_t num_current_int() { return num_div_rounded(num_current(), num_unit()); }
 

@@ -61,10 +61,16 @@ ErrCode num_push_text(StrVal text);
 // The 8-byte StrVal of a number, held in `buffer`.
 StrVal num_bytes(std::int64_t n, char (&buffer)[kNumBytes]);
 
-// The current arena entry read as a number: 8 bytes are the number, the
-// empty text is 0, and any other text is read with num_from_text.
+// The bytes of a value known to be a number (a store's element, an entry a
+// number was pushed as): its 8 bytes, or 0 when it holds none. A text is
+// never read this way: num_from_text reads texts.
+std::int64_t num_load(StrVal bytes);
+// num_load of the current arena entry.
 std::int64_t num_current();
-std::int64_t num_of(StrVal value);
+
+// The integer a 16-bit store keeps of a number: its integer part rounded
+// half away from zero, wrapped to 16 bits (40000 becomes -25536).
+std::int16_t num_to_int16(std::int64_t n);
 
 // The integer value of the current entry: n / unit rounded half away from
 // zero.

@@ -10,6 +10,7 @@
 #include "core/errcode.h"
 #include "core/strval.h"
 #include "expr/operators.h"
+#include "expr/value.h"
 
 namespace vtl::expr {
 
@@ -25,10 +26,6 @@ inline constexpr std::uint16_t kElement = 16;   // name( that is not a built-in:
 inline constexpr std::uint16_t kCall = 32;      // a built-in function call
 inline constexpr std::uint16_t kGroup = 64;     // a parenthesised sub-expression
 }  // namespace kind
-
-// Answers of an evaluation besides the error codes.
-inline constexpr ErrCode kTypeNumber = 0;
-inline constexpr ErrCode kTypeText = 1;
 
 // "Tipo Atipico": a value of the unexpected type where a warning is enough
 // (a conditional branch); on the right of "=" it becomes 128.

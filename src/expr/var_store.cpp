@@ -65,12 +65,6 @@ void drop(VarsContext& c) {
     vars_touch();
 }
 
-// An integer variable keeps the value rounded half away from zero, wrapped
-// to 16 bits.
-std::int16_t integer_of(StrVal value) {
-    return static_cast<std::int16_t>(num_div_rounded(num_of(value), num_unit()));
-}
-
 std::int16_t load16(const void* p) {
     std::int16_t v;
     std::memcpy(&v, p, sizeof v);
@@ -84,11 +78,11 @@ std::int64_t load64(const void* p) {
 }
 
 // A value the application's provider answered, read by the name's kind.
-ErrCode from_provider(VarKind kind, StrVal text, VarValue* out) {
+ErrCode from_provider(VarKind kind, StrVal text, Value* out) {
     switch (kind) {
-        case VarKind::Integer: out->n = num_from_int(core::text_to_int(text)); return err::kOk;
-        case VarKind::Number: return num_from_text(text, &out->n);
-        case VarKind::Text: out->s = text; return err::kOk;
+        case VarKind::Integer: *out = Value::number(num_from_int(core::text_to_int(text))); return err::kOk;
+        case VarKind::Number: *out = Value::number(0); return num_from_text(text, &out->n);
+        case VarKind::Text: *out = Value::of_text(text); return err::kOk;
         case VarKind::None:
         case VarKind::Array: break;
     }
@@ -100,16 +94,32 @@ VarHook* provider(StrVal name) {
     return core::hook_get_as<VarHook>(core::hook::kFieldVars);
 }
 
-ErrCode store_by_name(StrVal name, StrVal value) {
-    if (ErrCode e = core::strval_error_of(value)) return e;
+// The value's type against the kind of the place it goes to.
+ErrCode type_check(VarKind kind, const Value& value) {
+    if (value.text && core::strval_error_of(value.s) != err::kOk) return core::strval_error_of(value.s);
+    switch (kind) {
+        case VarKind::Text: return value.text ? err::kOk : err::kTypeMismatch;
+        case VarKind::Integer:
+        case VarKind::Number: return value.text ? err::kTypeMismatch : err::kOk;
+        case VarKind::None:
+        case VarKind::Array: break;
+    }
+    return err::kSyntaxError;
+}
+
+ErrCode store_by_name(StrVal name, const Value& value) {
+    const VarKind kind = var_kind(name);
+    if (!valid_name(name.view())) return err::kSyntaxError;
+    if (ErrCode e = type_check(kind, value)) return e;
     if (VarHook* hook = provider(name)) {
+        // The provider takes every value as text: a number as its
+        // canonical text.
         const core::ScratchScope scope;
-        if (ErrCode e = core::arena_copy_in(value)) return e;
+        const StrVal text = value.text ? value.s : num_to_text_p(value.n);
+        if (ErrCode e = core::arena_copy_in(text)) return e;
         const ErrCode e = core::strval_error_of(hook(kVarHookWrite, name, core::arena_current()));
         if (e != err::kNotHandled) return e;
     }
-    const VarKind kind = var_kind(name);
-    if (kind == VarKind::None || kind == VarKind::Array) return err::kSyntaxError;
     VarRef ref;
     if (ErrCode e = var_create(name, &ref)) return e;
     return var_store_ref(ref, value);
@@ -237,32 +247,28 @@ ErrCode var_create(StrVal name, VarRef* out) {
     return err::kOk;
 }
 
-ErrCode var_store_ref(VarRef ref, StrVal value) {
-    if (ErrCode e = core::strval_error_of(value)) return e;
+ErrCode var_store_ref(VarRef ref, const Value& value) {
+    if (ErrCode e = type_check(ref.kind, value)) return e;
     if (ref.index == kVarAbsent) return err::kVarNameError;
     switch (ref.kind) {
         case VarKind::Integer: {
-            const std::int16_t v = integer_of(value);
+            const std::int16_t v = num_to_int16(value.n);
             return typed_write(kTypedIntegers, ref.index, &v, sizeof v);
         }
-        case VarKind::Number: {
-            const std::int64_t n = num_of(value);
-            return typed_write(kTypedNumbers, ref.index, &n, sizeof n);
-        }
-        case VarKind::Text: return core::env_set(kVarTextsSection, ref.index, value);
+        case VarKind::Number: return typed_write(kTypedNumbers, ref.index, &value.n, sizeof value.n);
+        case VarKind::Text: return core::env_set(kVarTextsSection, ref.index, value.s);
         case VarKind::None:
         case VarKind::Array: break;
     }
     return err::kSyntaxError;
 }
 
-ErrCode var_fetch(StrVal name, VarValue* out) {
-    *out = VarValue{};
+ErrCode var_fetch(StrVal name, Value* out) {
+    *out = Value::number(0);
     const VarKind kind = var_kind(name);
     if (kind == VarKind::None || kind == VarKind::Array) return err::kSyntaxError;
     const bool text = kind == VarKind::Text;
-    out->text = text;
-    if (text) out->s = core::strval_empty();
+    if (text) *out = Value::empty_text();
     if (VarHook* hook = provider(name)) {
         const StrVal answer = hook(kVarHookRead, name, core::strval_empty());
         const ErrCode e = core::strval_error_of(answer);
@@ -289,16 +295,16 @@ ErrCode var_fetch(StrVal name, VarValue* out) {
 }
 
 ErrCode var_read(StrVal name) {
-    VarValue v;
+    Value v;
     if (ErrCode e = var_fetch(name, &v)) return e;
-    return v.text ? core::arena_copy_in(v.s) : num_push(v.n);
+    if (ErrCode e = v.text ? core::arena_copy_in(v.s) : num_push(v.n)) return e;
+    return v.type();
 }
 
-ErrCode var_store(StrVal name, StrVal value) { return raised(store_by_name(name, value)); }
+ErrCode var_store(StrVal name, const Value& value) { return raised(store_by_name(name, value)); }
 
 ErrCode var_store_int(StrVal name, std::int32_t value) {
-    char buffer[kNumBytes];
-    return var_store(name, num_bytes(std::int64_t{value} * num_unit(), buffer));
+    return var_store(name, Value::number(std::int64_t{value} * num_unit()));
 }
 
 VarHandle var_handle(StrVal name) {
@@ -326,36 +332,28 @@ VarHandle var_handle(StrVal name) {
     return h;
 }
 
-ErrCode var_fetch_at(const VarHandle& h, VarValue* out) {
-    *out = VarValue{};
+ErrCode var_fetch_at(const VarHandle& h, Value* out) {
     switch (h.kind) {
-        case VarKind::Integer: out->n = num_from_int(load16(h.place)); return err::kOk;
-        case VarKind::Number: out->n = load64(h.place); return err::kOk;
-        case VarKind::Text:
-            out->text = true;
-            out->s = core::env_get(kVarTextsSection, h.index);
-            return err::kOk;
+        case VarKind::Integer: *out = Value::number(num_from_int(load16(h.place))); return err::kOk;
+        case VarKind::Number: *out = Value::number(load64(h.place)); return err::kOk;
+        case VarKind::Text: *out = Value::of_text(core::env_get(kVarTextsSection, h.index)); return err::kOk;
         case VarKind::None:
         case VarKind::Array: break;
     }
     return err::kSyntaxError;
 }
 
-ErrCode var_store_at(const VarHandle& h, StrVal value) {
-    if (ErrCode e = core::strval_error_of(value)) return raised(e);
+ErrCode var_store_at(const VarHandle& h, const Value& value) {
+    if (ErrCode e = type_check(h.kind, value)) return raised(e);
     void* place = const_cast<void*>(h.place);
     switch (h.kind) {
         case VarKind::Integer: {
-            const std::int16_t v = integer_of(value);
+            const std::int16_t v = num_to_int16(value.n);
             std::memcpy(place, &v, sizeof v);
             return err::kOk;
         }
-        case VarKind::Number: {
-            const std::int64_t n = num_of(value);
-            std::memcpy(place, &n, sizeof n);
-            return err::kOk;
-        }
-        case VarKind::Text: return raised(core::env_set(kVarTextsSection, h.index, value));
+        case VarKind::Number: std::memcpy(place, &value.n, sizeof value.n); return err::kOk;
+        case VarKind::Text: return raised(core::env_set(kVarTextsSection, h.index, value.s));
         case VarKind::None:
         case VarKind::Array: break;
     }

@@ -82,7 +82,8 @@ ErrCode var_create(StrVal name, VarRef* out);
 ErrCode var_store_int(StrVal name, std::int32_t value);
 
 // Stores by index into a found or created variable, without asking hook 0.
-ErrCode var_store_ref(VarRef ref, StrVal value);
+// The value's type must suit the kind (128 otherwise).
+ErrCode var_store_ref(VarRef ref, const Value& value);
 
 // The text variable "_V<n>$": its first byte and the integer read from the
 // rest. 181 when the variable does not exist.

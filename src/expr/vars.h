@@ -4,13 +4,15 @@
 // store behind these declarations owns the values; the evaluator only asks.
 //
 // Contract for the store:
-// - var_read pushes the value as the current arena entry: a text as its
-//   bytes, a number or an integer as an 8-byte number (integers scaled by
-//   10^_PRECIS). A name that does not exist reads as 0 or the empty text,
-//   creates nothing, and answers 0.
-// - var_store receives a text, or a number as its 8 bytes; the evaluator
-//   has already checked that the value's type suits the name's kind. The
-//   value is not the current arena entry; the store copies what it keeps.
+// - Values travel with their type (expr/value.h). var_read pushes the value
+//   as the current arena entry (a number as its 8 bytes, an integer scaled
+//   by 10^_PRECIS) and answers its type, kTypeNumber or kTypeText. A name
+//   that does not exist reads as 0 or the empty text and creates nothing.
+// - var_store takes a typed value: a text for a "$" name, a number for the
+//   others, else 128 (Tipos Incompatibles). The value is not the current
+//   arena entry; the store copies what it keeps. An integer keeps the
+//   value's integer part rounded half away from zero, wrapped to 16 bits
+//   (num_to_int16), for variables and array elements alike.
 // - Element indices come evaluated and rounded to integers, at most
 //   kMaxArgs of them (a creation with more than four is the store's 149).
 #pragma once
@@ -21,6 +23,7 @@
 
 #include "core/errcode.h"
 #include "core/strval.h"
+#include "expr/value.h"
 #include "expr/var_store_context.h"
 
 namespace vtl::expr {
@@ -44,16 +47,12 @@ VarKind var_kind(StrVal name);
 // A variable's value without the arena, for the evaluator: a number, or a
 // text whose bytes stay valid only until the next store into the variables
 // or the environment table (the evaluator copies it at once).
-struct VarValue {
-    bool text = false;
-    std::int64_t n = 0;
-    StrVal s;
-};
-ErrCode var_fetch(StrVal name, VarValue* out);
+ErrCode var_fetch(StrVal name, Value* out);
 
-// var_fetch with the value pushed as the current arena entry.
+// var_fetch with the value pushed as the current arena entry; the answer is
+// its type (kTypeNumber, kTypeText) or a code of 128 and above.
 ErrCode var_read(StrVal name);
-ErrCode var_store(StrVal name, StrVal value);
+ErrCode var_store(StrVal name, const Value& value);
 
 // A variable found once and then read or assigned many times, as the
 // evaluator does with the variables of a kept scan. A handle names the
@@ -69,8 +68,8 @@ struct VarHandle {
     std::uint16_t index = 0;       // the variable's index in its list
 };
 VarHandle var_handle(StrVal name);
-ErrCode var_fetch_at(const VarHandle& handle, VarValue* out);
-ErrCode var_store_at(const VarHandle& handle, StrVal value);
+ErrCode var_fetch_at(const VarHandle& handle, Value* out);
+ErrCode var_store_at(const VarHandle& handle, const Value& value);
 // A plain read, as it is asked for every variable of every evaluation.
 // The store notices a core that was stopped under it when _PRECIS is read
 // (sysvar_get), which every evaluation does before its first operand, and
@@ -79,10 +78,12 @@ inline std::uint32_t vars_generation() { return vars_context().generation; }
 
 // An operand "name(i;j...)": `name` includes its "(". A name beginning with
 // "_" is an application function, called with the first index; any other
-// (and the accumulator array "_#(") is an array element. Pushes the value
-// as var_read does. See expr/arrays.h.
+// (and the accumulator array "_#(") is an array element. array_read pushes
+// the value as the current arena entry and answers its type as var_read
+// does; array_store wants the element's type (128 otherwise). See
+// expr/arrays.h.
 ErrCode array_read(StrVal name, std::span<const std::int32_t> indices);
-ErrCode array_store(StrVal name, std::span<const std::int32_t> indices, StrVal value);
+ErrCode array_store(StrVal name, std::span<const std::int32_t> indices, const Value& value);
 
 // A constant key: "." followed by a name in lower case ("envvar", "datey").
 // True with its unscaled value when `name` (without the ".") is a key.

@@ -76,13 +76,15 @@ TEST_F(Arrays, ReadCreatesAndStoresAddressRowMajor) {
 TEST_F(Arrays, ElementsKeepTheirKindsRules) {
     const Case cases[] = {
         {"N(3)", ""},
-        {"N(1)=2.7;N(1)", "2"},          // integer elements truncate
-        {"N(1)=-2.7;N(1)", "-2"},
+        {"N(1)=2.7;N(1)", "3"},          // integer elements round as integer variables do
+        {"N(1)=-2.7;N(1)", "-3"},
+        {"N(1)=2.5;N(1)", "3"},          // half away from zero
         {"N(2)=40000;N(2)", "-25536"},   // and keep 16 bits
-        {"N(3)='12';N(3)", "12"},        // a text is read as a number
+        {"N(3)='12';N(3)", "error 128"}, // a text is no number, whatever its bytes
         {"P#(2)", ""},
         {"P#(2)=1.25;P#(2)", "1.25"},
-        {"P#(0)='3.5';P#(0)*2", "7"},
+        {"P#(0)='3.5';P#(0)*2", "error 128"},
+        {"P#(0)='12345678';P#(0)", "error 128"},
     };
     for (const Case& c : cases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
     EXPECT_EQ(desc("N(").element_size, 2);

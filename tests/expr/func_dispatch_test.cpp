@@ -25,22 +25,34 @@ constexpr int kSysIer = 14;
 constexpr int kSysSqlStack = 16;
 
 // Application functions for the tests.
-ErrCode add_two(const expr::ExprArgs& a) {
+ErrCode add_two(const expr::ExprArgs& a, expr::Value* out) {
     std::int64_t x = 0, y = 0;
     if (ErrCode e = expr::expr_arg_int(a, 2, 0, &y)) return e;
     if (ErrCode e = expr::expr_arg_int(a, 1, 0, &x)) return e;
-    return expr::num_push((x + y) * expr::num_unit());
+    *out = expr::Value::number((x + y) * expr::num_unit());
+    return 0;
 }
 
-ErrCode count_args(const expr::ExprArgs& a) { return expr::num_push(a.count * expr::num_unit()); }
+ErrCode count_args(const expr::ExprArgs& a, expr::Value* out) {
+    *out = expr::Value::number(a.count * expr::num_unit());
+    return 0;
+}
 
-ErrCode greet(const expr::ExprArgs& a) {
+ErrCode greet(const expr::ExprArgs& a, expr::Value* out) {
     core::StrVal name;
     if (ErrCode e = expr::expr_arg_text(a, 1, strval_of("mundo"), &name)) return e;
-    return core::strval_error_of(core::arena_join(strval_of("hola "), name));
+    const core::StrVal joined = core::arena_join(strval_of("hola "), name);
+    *out = expr::Value::of_text(joined);
+    return core::strval_error_of(joined);
 }
 
-ErrCode refuse(const expr::ExprArgs&) { return core::err::kFileIo; }
+// Answers an eight-byte text whatever its name promises.
+ErrCode eight_bytes(const expr::ExprArgs&, expr::Value* out) {
+    *out = expr::Value::of_text(strval_of("12345678"));
+    return 0;
+}
+
+ErrCode refuse(const expr::ExprArgs&, expr::Value*) { return core::err::kFileIo; }
 
 // The built-in names separated by the byte 0.
 std::string builtin_list() {
@@ -88,7 +100,13 @@ TEST_F(FuncDispatchTest, ApplicationFunctionsAreCalledLikeBuiltIns) {
     EXPECT_EQ(eval("Saludo$('Ana')"), "hola Ana");
     EXPECT_EQ(eval("Saludo$()"), "hola mundo");
     EXPECT_EQ(eval("Suma2('x';1)"), "error 128");
-    EXPECT_EQ(str(core::env_get(0, core::env::kFuncList)), builtin_list() + std::string("\0Suma2\0Saludo$", 14));
+    // A result of the other type than the name promises is refused.
+    ASSERT_EQ(expr::func_register("Ocho", &eight_bytes), 0);
+    ASSERT_EQ(expr::func_register("Ocho$", &eight_bytes), 0);
+    EXPECT_EQ(eval("Ocho()"), "error 128");
+    EXPECT_EQ(eval("Ocho$()"), "12345678");
+    EXPECT_EQ(str(core::env_get(0, core::env::kFuncList)),
+              builtin_list() + std::string("\0Suma2\0Saludo$\0Ocho\0Ocho$", 25));
 }
 
 TEST_F(FuncDispatchTest, SixteenFunctionsAtMost) {

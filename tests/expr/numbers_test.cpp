@@ -189,8 +189,10 @@ TEST_F(Numbers, CurrentEntryAsNumberAndInteger) {
     EXPECT_EQ(expr::num_current(), -400);
     ASSERT_EQ(expr::num_push_text(core::strval_of("1.5")), 0);
     EXPECT_EQ(expr::num_current(), 150);
+    // Only a pushed number's bytes are read this way; texts, whatever their
+    // length, are read with num_from_text.
     ASSERT_EQ(core::arena_copy_in(core::strval_of("2.25")), 0);
-    EXPECT_EQ(expr::num_current(), 225);  // a text is read, never taken as raw bytes
+    EXPECT_EQ(expr::num_current(), 0);
     EXPECT_EQ(expr::num_push_text(core::strval_of("1D40")), core::err::kExpCalcError);
 }
 

@@ -68,9 +68,9 @@ TEST_F(ParamsFile, EachNameIsWrittenOnceWithItsValue) {
 TEST_F(ParamsFile, TextsReadBackExactly) {
     const char* values[] = {"plain", "it's", "say \"hi\"", "both ' and \"", "'\"'", "two\r\nlines\r\n", "", "semi;colon"};
     for (const char* value : values) {
-        ASSERT_EQ(var_store(core::strval_of("T$"), core::strval_of(value)), 0);
+        ASSERT_EQ(var_store(core::strval_of("T$"), Value::of_text(core::strval_of(value))), 0);
         ASSERT_EQ(params_save("RT.DAT", "T$"), 0) << value;
-        ASSERT_EQ(var_store(core::strval_of("T$"), core::strval_of("changed")), 0);
+        ASSERT_EQ(var_store(core::strval_of("T$"), Value::of_text(core::strval_of("changed"))), 0);
         ASSERT_EQ(params_load("RT.DAT", true), 0) << dir.read("RT.DAT");
         EXPECT_EQ(eval("T$"), value) << dir.read("RT.DAT");
     }

@@ -54,7 +54,7 @@ TEST_F(SysVars, CreatedInTheirOrderWithTheirStartValues) {
 }
 
 TEST_F(SysVars, DecimalsFollowPrecisAsSoonAsItIsAssigned) {
-    VarValue v;
+    Value v;
     ASSERT_EQ(var_fetch(core::strval_of("_PRECIS"), &v), 0);
     EXPECT_EQ(v.n, 200);                          // 2 at two decimals
     const struct {

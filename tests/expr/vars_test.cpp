@@ -62,7 +62,7 @@ TEST_F(Vars, AssignmentsReadBackByKind) {
 
 TEST_F(Vars, ANumberIsKeptScaledAtTheDecimalsInForce) {
     ASSERT_EQ(eval("X#=1.5"), "1.5");
-    VarValue v;
+    Value v;
     ASSERT_EQ(var_fetch(core::strval_of("X#"), &v), 0);
     EXPECT_EQ(v.n, 150);
     EXPECT_EQ(var_find(core::strval_of("X#")).kind, VarKind::Number);
@@ -70,10 +70,9 @@ TEST_F(Vars, ANumberIsKeptScaledAtTheDecimalsInForce) {
 
 TEST_F(Vars, APercentSuffixIsAnOrdinaryByteOfAnIntegerName) {
     // Window parameters such as MAXLIN% reach the store by name.
-    char buffer[kNumBytes];
-    ASSERT_EQ(var_store(core::strval_of("MAXLIN%"), num_bytes(750, buffer)), 0);
+    ASSERT_EQ(var_store(core::strval_of("MAXLIN%"), Value::number(750)), 0);
     EXPECT_EQ(var_find(core::strval_of("MAXLIN%")).kind, VarKind::Integer);
-    VarValue v;
+    Value v;
     ASSERT_EQ(var_fetch(core::strval_of("MAXLIN%"), &v), 0);
     EXPECT_EQ(v.n, 800);
     EXPECT_FALSE(exists("MAXLIN"));
@@ -85,13 +84,13 @@ TEST_F(Vars, ReadingAnUnknownNameGivesNothingAndCreatesNothing) {
         EXPECT_FALSE(exists(name)) << name;
     }
     core::ScratchScope scope;
-    ASSERT_EQ(var_read(core::strval_of("Q#")), 0);
+    ASSERT_EQ(var_read(core::strval_of("Q#")), kTypeNumber);
     EXPECT_EQ(num_current(), 0);
 }
 
 TEST_F(Vars, NamesThatAreNoVariablesAre147) {
     for (const char* name : {"A@B", "A(", "", ".x$", "A,B$"}) {
-        EXPECT_EQ(var_store(core::strval_of(name), core::strval_of("v")), 147) << name;
+        EXPECT_EQ(var_store(core::strval_of(name), Value::of_text(core::strval_of("v"))), 147) << name;
         EXPECT_FALSE(exists(name)) << name;
     }
     core::ScratchScope scope;
@@ -156,7 +155,7 @@ TEST_F(Vars, UnderscoreNamesAskTheProviderFirst) {
     EXPECT_FALSE(exists("_LOCK"));
     EXPECT_TRUE(exists("_OTHER#"));
     core::err_clear();
-    EXPECT_EQ(var_store(core::strval_of("_LOCK"), core::strval_of("x")), 175);
+    EXPECT_EQ(var_store(core::strval_of("_LOCK"), Value::number(100)), 175);
     EXPECT_EQ(core::err_pending().origin, core::Origin::VarNmAssign);
 }
 
@@ -191,7 +190,7 @@ TEST_F(Vars, WithoutAStartedCoreReadsGiveStartValuesAndStoresAreRefused) {
     EXPECT_EQ(sysvar_get(SysVar::Precis), 2);
     EXPECT_EQ(sysvar_get(SysVar::BYear), 2000);
     EXPECT_EQ(sysvar_get(kSysVarCount), 0);
-    VarValue v;
+    Value v;
     EXPECT_EQ(var_fetch(core::strval_of("X#"), &v), 0);
     EXPECT_EQ(v.n, 0);
     VarRef ref;
@@ -228,7 +227,7 @@ TEST_F(Vars, TypedArraysHoldAtMost65535Bytes) {
 
 TEST_F(Vars, ATextStoredFarPastTheSectionEndCreatesTheSlotsBetween) {
     const int before = core::env_count(kVarTextsSection);
-    ASSERT_EQ(var_store_ref(VarRef{VarKind::Text, static_cast<std::uint16_t>(before + 5)}, core::strval_of("far")), 0);
+    ASSERT_EQ(var_store_ref(VarRef{VarKind::Text, static_cast<std::uint16_t>(before + 5)}, Value::of_text(core::strval_of("far"))), 0);
     EXPECT_EQ(core::env_count(kVarTextsSection), before + 6);
     EXPECT_EQ(str(core::env_get(kVarTextsSection, before + 5)), "far");
     EXPECT_EQ(str(core::env_get(kVarTextsSection, before + 2)), "");
