@@ -8,6 +8,7 @@
 #include "core/arena.h"
 #include "core/env_table.h"
 #include "core/hooks.h"
+#include "core/long_work.h"
 #include "core/search.h"
 #include "core/text_ops.h"
 #include "expr/evaluator.h"
@@ -27,6 +28,9 @@ constexpr int kFirstBranch = 2;
 constexpr std::int64_t kDefaultAttribute = 1;
 // The condition that ends FN#ACUM's loop when none is written.
 constexpr std::string_view kNeverAgain = "0";
+// FN#ACUM's condition form gives up after this many rounds (129): a
+// condition that never turns false must not hang the program.
+constexpr std::uint32_t kAccumRoundsMax = std::uint32_t{1} << 24;
 // EXP$ placeholders: "$" k "_".
 constexpr char kPlaceholderLead = '$';
 constexpr char kPlaceholderEnd = '_';
@@ -119,7 +123,9 @@ ErrCode sum_over_range(StrVal expression, StrVal variable, StrVal start, StrVal 
         if (ErrCode e = core::strval_error_of(assignment)) return e;
         if (ErrCode e = expr_check(assignment)) return e;
     }
+    std::uint32_t rounds = 0;
     for (;;) {
+        if (ErrCode e = core::long_work_round(&rounds)) return e;
         Value counter;
         if (ErrCode e = var_fetch(variable, &counter)) return e;
         const std::int64_t i = num_div_rounded(counter.n, num_unit());
@@ -140,11 +146,15 @@ ErrCode sum_over_range(StrVal expression, StrVal variable, StrVal start, StrVal 
 
 // The shorter forms: the expression while the condition holds, the next
 // condition deciding each further round.
+// The shorter forms stop after kAccumRoundsMax rounds with 129.
 ErrCode sum_while(StrVal expression, StrVal condition, StrVal next, bool has_condition, bool has_next,
                   std::int64_t* sum) {
     ErrCode truth = has_condition ? expr_condition(condition) : 1;
     const StrVal again = has_next ? next : has_condition ? condition : core::strval_of(kNeverAgain);
+    std::uint32_t rounds = 0;
     while (truth == 1) {
+        if (rounds == kAccumRoundsMax) return err::kLoopFailure;
+        if (ErrCode e = core::long_work_round(&rounds)) return e;
         {
             const core::ScratchScope scope;
             Value v;
@@ -170,6 +180,8 @@ ErrCode summation(const FuncCall& call) {
     std::int64_t sum = 0;
     const ErrCode e = count == 4 ? sum_over_range(parts[0], parts[1], parts[2], parts[3], &sum)
                                  : sum_while(parts[0], parts[1], parts[2], count >= 2, count >= 3, &sum);
+    // A loop that never ends names the call that ran it.
+    if (e == err::kLoopFailure) return core::env_set_error_text(e, call.token.operand_text(), true);
     if (e != err::kOk) return e;
     return push_number(sum);
 }

@@ -25,6 +25,11 @@ public:
                                   BoxIcon icon) = 0;
     // A line for the person running the program (standard error headless).
     virtual void notice(std::string_view text) = 0;
+    // Called now and then while long work runs (a loop of an expression or
+    // a procedure), so that the screen repaints and sees the keyboard:
+    // false when the user asked to stop the work (Esc, closing the window).
+    // Headless there is nothing to pump.
+    virtual bool pump() { return true; }
 };
 
 // The backend in force: headless until another is installed.

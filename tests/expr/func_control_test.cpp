@@ -7,6 +7,8 @@
 #include <string>
 
 #include "core/hooks.h"
+#include "core/long_work.h"
+#include "platform/window_layer.h"
 #include "expr/evaluator.h"
 #include "expr/token.h"
 #include "expr/expr_fixture.h"
@@ -108,6 +110,36 @@ TEST_F(FuncControlTest, ABranchOfTheWrongTypeIsAWarning) {
 TEST_F(FuncControlTest, TheLoopVariableMustBeAnIntegerVariable) {
     EXPECT_EQ(eval("FN#ACUM(1;X$;1;2)"), "error 147");
     EXPECT_NE(error_text().find("X$"), std::string::npos);
+}
+
+TEST_F(FuncControlTest, AConditionThatNeverTurnsFalseStopsWithLoopFailure) {
+    EXPECT_EQ(eval("FN#ACUM(1;10)"), "error 129");
+    EXPECT_EQ(error_text().rfind("FN#ACUM(1;10)", 0), 0u) << error_text();
+}
+
+// A screen whose user presses Esc after a few pumps.
+class CancellingScreen final : public platform::WindowLayer {
+public:
+    bool headless() const override { return false; }
+    platform::BoxAnswer message_box(std::string_view, std::string_view, platform::BoxButtons,
+                                    platform::BoxIcon) override {
+        return platform::BoxAnswer::NotShown;
+    }
+    void notice(std::string_view) override {}
+    bool pump() override { return ++pumps < 3; }
+    int pumps = 0;
+};
+
+TEST_F(FuncControlTest, LongSummationsPumpTheScreenAndStopWhenTheUserCancels) {
+    CancellingScreen screen;
+    platform::window_layer_install(&screen);
+    EXPECT_EQ(eval("N#=0;FN#ACUM(N#=N#+1;1)"), "error 122");
+    EXPECT_EQ(screen.pumps, 3);
+    EXPECT_EQ(eval("N#"), std::to_string(3 * core::kPumpRounds - 1));
+    screen.pumps = 0;
+    EXPECT_EQ(eval("FN#ACUM(1;I;1;30000)"), "error 122");   // the range form as well
+    platform::window_layer_install(nullptr);
+    EXPECT_EQ(eval("FN#ACUM(1;I;1;30000)"), "30000");
 }
 
 // The screen fields answer for a variable that does not exist.
