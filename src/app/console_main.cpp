@@ -75,11 +75,30 @@ Arguments split_arguments(int argc, char** argv) {
     return a;
 }
 
+constexpr std::string_view kLineEndShown = " | ";
+constexpr char kWriteFailed[] = "ventalio-console: no se puede escribir la salida\n";
+
+// One line of output: the line ends inside it (of a message or of a value)
+// are shown as " | ", so that each expression keeps to its own line.
 void write_line(std::string_view cp1252) {
-    const std::string out = vtl::platform::cp1252_to_utf8(cp1252);
+    std::string one;
+    one.reserve(cp1252.size());
+    for (std::size_t i = 0; i < cp1252.size(); ++i) {
+        const char c = cp1252[i];
+        if (c != '\r' && c != '\n') {
+            one.push_back(c);
+            continue;
+        }
+        if (c == '\r' && i + 1 < cp1252.size() && cp1252[i + 1] == '\n') ++i;
+        one.append(kLineEndShown);
+    }
+    const std::string out = vtl::platform::cp1252_to_utf8(one);
     std::fwrite(out.data(), 1, out.size(), stdout);
     std::fputc('\n', stdout);
 }
+
+// True when everything written so far reached standard output.
+bool output_intact() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 
 // Evaluates one expression and prints its line; answers the evaluation's
 // answer. Each expression is its own action: the error trail and the
@@ -102,7 +121,6 @@ ErrCode answer(std::string_view utf8) {
     }
     vtl::core::env_delete(vtl::core::env::kEnvVar, vtl::core::env::kErrorText);
     vtl::core::err_clear();
-    std::fflush(stdout);
     return result;
 }
 
@@ -126,6 +144,7 @@ int main(int argc, char** argv) {
     for (const std::string& o : args.options) option_argv.push_back(o.c_str());
     const std::string command_line =
         vtl::platform::command_line_from_argv(static_cast<int>(option_argv.size()), option_argv.data());
+    vtl::app::warn_unknown_options(command_line);
 
     const vtl::shell::AppDescriptor app = vtl::app::app_descriptor();
     vtl::shell::runtime_prepare(&vtl::app::app_dispatch);
@@ -136,11 +155,16 @@ int main(int argc, char** argv) {
     }
 
     ErrCode last_error = err::kOk;
-    auto note = [&last_error](ErrCode result) {
+    bool lost = false;
+    // An answer that cannot be written ends the run: 131 (Fichero I/O).
+    auto note = [&last_error, &lost](ErrCode result) {
         if (result >= err::kFirstError) last_error = result;
+        if (!output_intact()) lost = true;
+        return !lost;
     };
     if (!args.expressions.empty()) {
-        for (const std::string& e : args.expressions) note(answer(e));
+        for (const std::string& e : args.expressions)
+            if (!note(answer(e))) break;
     } else {
         const bool interactive = isatty(STDIN_FILENO) != 0;
         std::string line;
@@ -154,10 +178,13 @@ int main(int argc, char** argv) {
             while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
             if (c == EOF && line.empty()) break;
             if (!line.empty() && line.back() == '\r') line.pop_back();
-            note(answer(line));
-            if (c == EOF) break;
+            if (!note(answer(line)) || c == EOF) break;
         }
-        if (interactive) std::fputc('\n', stdout);
+        if (interactive && !lost) std::fputc('\n', stdout);
+    }
+    if (lost) {
+        std::fputs(kWriteFailed, stderr);
+        last_error = err::kFileIo;
     }
 
     vtl::shell::session_mark_clean();

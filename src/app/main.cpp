@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     const std::string command_line = vtl::platform::command_line_from_argv(argc, argv);
+    vtl::app::warn_unknown_options(command_line);
     const vtl::core::ErrCode code =
         vtl::shell::runtime_main(command_line, vtl::app::app_descriptor(), &vtl::app::app_dispatch);
     return vtl::platform::exit_status(code);

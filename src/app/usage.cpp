@@ -1,5 +1,11 @@
 #include "app/usage.h"
 
+#include <cstdio>
+#include <string>
+
+#include "core/cmdline.h"
+#include "platform/text_codec.h"
+
 namespace vtl::app {
 
 bool usage_requested(int argc, const char* const* argv) {
@@ -40,6 +46,13 @@ std::string_view usage_text() {
            "\n"
            "Sin pantalla (VENTALIO_UI=headless, o sin DISPLAY ni WAYLAND_DISPLAY) los mensajes\n"
            "van a la salida de errores.\n";
+}
+
+void warn_unknown_options(std::string_view command_line) {
+    for (const std::string& name : core::cmdline_unknown_options(command_line)) {
+        const std::string line = "Aviso: opci\xF3n desconocida " + name + ", se ignora\n";
+        std::fputs(platform::cp1252_to_utf8(line).c_str(), stderr);
+    }
 }
 
 }  // namespace vtl::app

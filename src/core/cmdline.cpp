@@ -62,7 +62,47 @@ std::string normalise(std::string_view text) {
 char ascii_lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 char ascii_upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
+bool known_option(std::string_view name) {
+    for (const std::string_view names : kOptionNames) {
+        for (std::size_t at = 0; at <= names.size();) {
+            std::size_t end = names.find(';', at);
+            if (end == std::string_view::npos) end = names.size();
+            const std::string_view one = names.substr(at, end - at);
+            bool same = one.size() == name.size();
+            for (std::size_t i = 0; same && i < one.size(); ++i) same = ascii_upper(name[i]) == one[i];
+            if (same) return true;
+            at = end + 1;
+        }
+    }
+    return false;
+}
+
 }  // namespace
+
+std::vector<std::string> cmdline_unknown_options(std::string_view text) {
+    const std::string line = normalise(text);
+    std::vector<std::string> unknown;
+    char quote = 0;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quote != 0) {
+            if (c == quote) quote = 0;
+            continue;
+        }
+        if (c == '\'' || c == '"') {
+            quote = c;
+            continue;
+        }
+        // A switch opens a word.
+        if (c != '/' || (i != 0 && line[i - 1] != ' ')) continue;
+        std::size_t end = i + 1;
+        while (end < line.size() && line[end] != ':' && line[end] != '=' && line[end] != ' ' && line[end] != '/')
+            ++end;
+        const std::string_view name = std::string_view(line).substr(i + 1, end - i - 1);
+        if (!name.empty() && !known_option(name)) unknown.emplace_back(std::string(line.substr(i, end - i)));
+    }
+    return unknown;
+}
 
 ErrCode cmdline_normalise(std::string_view text) {
     const std::string normal = normalise(text);

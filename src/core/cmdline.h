@@ -3,15 +3,14 @@
 // (or -, -- and "="); an unquoted value is read in capitals.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/errcode.h"
 #include "core/strval.h"
 
 namespace vtl::core {
-
-
-
 
 // Numbers of the runtime's options, by position in the option list.
 enum class Option : int {
@@ -53,5 +52,10 @@ int option_choice(Option option, std::string_view list);
 
 // The name of an option in the list ("?;HELP" for the first).
 std::string_view option_name(Option option);
+
+// The switches of a command line that name none of the runtime's options
+// ("/BOGUS" for "--BOGUS:1"), as written after normalisation. The runtime
+// ignores them; a program may warn about them.
+std::vector<std::string> cmdline_unknown_options(std::string_view text);
 
 }  // namespace vtl::core

@@ -179,6 +179,11 @@ ErrCode env_set_error_text(ErrCode code, StrVal text, bool append) {
     StrVal value = text;
     StrVal old = env_get(env::kEnvVar, env::kErrorText);
     if (append && old.len != 0 && strval_error_of(text) == 0) {
+        // Each level adds its text once: never the same line twice in a row.
+        const std::string_view previous = old.view();
+        const std::size_t line_end = previous.rfind('\n');
+        const std::string_view last = line_end == std::string_view::npos ? previous : previous.substr(line_end + 1);
+        if (last == text.view()) return code;
         std::string_view kept = old.view();
         // The oldest lines stay: cut the most recent ones first.
         while (kept.size() > kErrorTextKeep) {

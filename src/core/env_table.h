@@ -64,6 +64,9 @@ ErrCode env_pop(int section);
 StrVal env_pop_value(int section);
 void env_truncate(int section, int n);
 int env_count(int section);
+// Sets the last error text, or appends a line to it (the oldest lines are
+// kept when it grows past kErrorTextKeep); a line equal to the last one is
+// not appended again. Answers `code`.
 ErrCode env_set_error_text(ErrCode code, StrVal text, bool append);
 
 std::uint16_t env_slots_used();

@@ -17,6 +17,17 @@ constexpr std::string_view kFillPlace = "%s";
 // Position of the quote that closes the one at `at`, or npos.
 std::size_t closing_quote(std::string_view t, std::size_t at) { return t.find(t[at], at + 1); }
 
+// The quote (single or double) that is opened and never closed, or npos.
+std::size_t open_quote(std::string_view t) {
+    for (std::size_t i = 0; i < t.size(); ++i) {
+        if (!core::is_quote_char(t[i])) continue;
+        const std::size_t close = closing_quote(t, i);
+        if (close == std::string_view::npos) return i;
+        i = close;
+    }
+    return std::string_view::npos;
+}
+
 core::ErrCode balance_check(std::string_view t) {
     long depth = 0;
     for (std::size_t i = 0; i < t.size(); ++i) {
@@ -152,6 +163,11 @@ Preprocessed expr_preprocess(StrVal raw, std::string& out) {
     out.clear();
     if (ErrCode e = core::strval_error_of(raw)) {
         r.status = e;
+        return r;
+    }
+    if (const std::size_t quote = open_quote(t); quote != std::string_view::npos) {
+        r.status = core::err::kSyntaxError;
+        r.error_text = std::string(t.substr(quote));
         return r;
     }
     if (balance_check(t) != core::err::kOk) {

@@ -1,5 +1,6 @@
 // What happens to an expression text before it is scanned, all on the raw
-// text and before anything is evaluated: the balance of parentheses, the
+// text and before anything is evaluated: quotes that are closed, the
+// balance of parentheses, the
 // blank rule (a blank is allowed only next to a delimiter; tabs are not
 // blanks), the removal of blanks outside quotes, and the expansion of the
 // "_ACCEPT#(n)" and "_ACCEPT$(n)" macros that read the values of the last
@@ -28,9 +29,10 @@ struct Preprocessed {
 };
 
 // Writes the text ready for scanning into `out`. On failure `out` holds
-// what was done so far and the status says why: 129 unbalanced, 147 a
-// misplaced blank (the error text is the rest of the text from it), 146 an
-// expansion beyond 65535 bytes.
+// what was done so far and the status says why: 147 a quote left open (the
+// error text is the text from that quote), 129 unbalanced, 147 a misplaced
+// blank (the error text is the rest of the text from it), 146 an expansion
+// beyond 65535 bytes.
 Preprocessed expr_preprocess(core::StrVal raw, std::string& out);
 
 }  // namespace vtl::expr

@@ -28,6 +28,60 @@ TEST(Console, EachExpressionPrintsOneLine) {
     EXPECT_EQ(r.status, 147);
 }
 
+TEST(Console, EveryAnswerKeepsToOneLine) {
+    const RunResult r = run_console("-e \"_#(2)='12345678'\" -e 'FN$TRIM()' -e \"'abc\" -e '1+1' -e '_$(20;-1)'");
+    EXPECT_EQ(r.text,
+              "error 128: Error Tipos Incompatibles(ExpExec): _#(2)='12345678'\n"
+              "error 147: Error SINTAXERROR(ExpExec): FN$TRIM()\n"
+              "error 147: Error SINTAXERROR(ExpExec): 'abc\n"
+              "2\n"
+              "error 147: Error SINTAXERROR(ExpExec): _$(20;-1)\n");
+    // A failing call inside a larger expression: each level's text once,
+    // the line ends of the message shown as " | ".
+    const RunResult nested = run_console("-e \"'x'+FN\\$TRIM()\" -e \"FN\\$CHRS(13;1)+FN\\$CHRS(10;1)\"");
+    EXPECT_EQ(nested.text,
+              "error 147: Error SINTAXERROR(ExpExec): FN$TRIM() | 'x'+FN$TRIM()\n"
+              " | \n");
+}
+
+TEST(Console, ALoopThatNeverEndsIsAnErrorAndTheSessionGoesOn) {
+    const RunResult r = run_console("-e 'FN#ACUM(1;10)' -e '1+1'");
+    EXPECT_EQ(r.text, "error 129: Error Fallo de loop(ExpExec): FN#ACUM(1;10)\n2\n");
+    EXPECT_EQ(r.status, 129);
+}
+
+TEST(Console, AnAnswerThatCannotBeWrittenEndsWith131) {
+    const std::string command = "cd '" + kShop.path() + "' && '" + std::string(VENTALIO_BIN_DIR) +
+                                "/ventalio-console' -e 1 -e 2 >/dev/full 2>&1; echo \" $?\"";
+    FILE* p = popen(command.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    std::string out;
+    char buf[512];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+    // Standard error went to /dev/full as well: only the status is seen.
+    EXPECT_EQ(out, " 131\n");
+    const std::string to_err = "cd '" + kShop.path() + "' && '" + std::string(VENTALIO_BIN_DIR) +
+                               "/ventalio-console' -e 1 2>&1 >/dev/full";
+    p = popen(to_err.c_str(), "r");
+    ASSERT_NE(p, nullptr);
+    out.clear();
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+    pclose(p);
+    EXPECT_NE(out.find("no se puede escribir la salida"), std::string::npos) << out;
+}
+
+TEST(Console, UnknownOptionsAreNamedOnStandardErrorAndIgnored) {
+    const RunResult err = vtl::test::run_program("ventalio-console", "--bogus /FOO:BAR -e 1", kShop.path(),
+                                                 Collect::Err);
+    EXPECT_EQ(err.text,
+              "Aviso: opci\xC3\xB3n desconocida /bogus, se ignora\n"
+              "Aviso: opci\xC3\xB3n desconocida /FOO, se ignora\n");
+    const RunResult out = run_console("--bogus /FOO:BAR -e 1");
+    EXPECT_EQ(out.text, "1\n");
+    EXPECT_EQ(out.status, 0);
+}
+
 TEST(Console, ExpressionsShareOneSession) {
     const RunResult r = run_console("-e 'CV#=12.5' -e 'CV#*2' -e '0' -e \"'x'\"");
     EXPECT_EQ(r.text, "12.5\n25\n\nx\n");

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "core/core_fixture.h"
 #include "core/env_table.h"
@@ -30,6 +31,14 @@ TEST_F(CmdlineTest, NormalisingCollapsesBlanksAndTurnsDashesIntoSlashes) {
         ASSERT_EQ(cmdline_normalise(c.given), 0);
         EXPECT_EQ(stored(), c.stored) << c.given;
     }
+}
+
+TEST_F(CmdlineTest, SwitchesThatNameNoOptionAreListed) {
+    using List = std::vector<std::string>;
+    EXPECT_EQ(cmdline_unknown_options("ventalio --bogus /FOO:BAR /APNAME:XY"), (List{"/bogus", "/FOO"}));
+    EXPECT_EQ(cmdline_unknown_options("ventalio /apname:xy -trace=1 /? /help /DPATH:'/srv/a b'"), List{});
+    EXPECT_EQ(cmdline_unknown_options("ventalio /RUN:'PrcExec /X'"), List{});   // quoted values are values
+    EXPECT_EQ(cmdline_unknown_options("\"C:\\Program Files\\v.exe\" /RUNX:1"), List{"/RUNX"});
 }
 
 TEST_F(CmdlineTest, OptionsAreReadByName) {

@@ -155,6 +155,15 @@ TEST_F(EnvTest, ErrorTextWithoutLineBreaksKeepsItsFirst1024Bytes) {
     EXPECT_EQ(str(env_get(env::kEnvVar, env::kErrorText)), "fresh");
 }
 
+TEST_F(EnvTest, ErrorTextTakesEachLineOnceInARow) {
+    env_set_error_text(0, sv("_$(20;-1)"), false);
+    env_set_error_text(0, sv("_$(20;-1)"), true);
+    EXPECT_EQ(str(env_get(env::kEnvVar, env::kErrorText)), "_$(20;-1)");
+    env_set_error_text(0, sv("A"), true);
+    env_set_error_text(0, sv("_$(20;-1)"), true);
+    EXPECT_EQ(str(env_get(env::kEnvVar, env::kErrorText)), "_$(20;-1)\r\nA\r\n_$(20;-1)");
+}
+
 void some_hook() {}
 
 TEST_F(EnvTest, HookSlotsAboveTheTableAreRefused) {

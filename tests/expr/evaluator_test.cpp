@@ -51,8 +51,8 @@ const Case kCases[] = {
     {"\"ab\"", "ab"},
     {"'a;b'", "a;b"},
     {"'a'x", "'A'X"},               // no enclosing quotes: capitals
-    {"'abc", "'ABC"},               // an unterminated quote runs to the end...
-    {"'a;b+1", "'A;B+1"},           // ...hiding separators and operators
+    {"'abc", "error 147"},          // a quote left open is refused...
+    {"'a;b+1", "error 147"},        // ...before it could hide separators and operators
     {".tab$", "\t"},
     // Arithmetic and rounding.
     {"1/3", ".33"},

@@ -100,6 +100,11 @@ TEST_F(Scanner, PreparationChecksBlanksAndExpandsMacros) {
         {"'a b' + 'c'", 0, "'a b'+'c'"},
         {"(1+2", 129, ""},
         {"'('+1", 0, "'('+1"},
+        {"'abc", 147, ""},              // a quote left open
+        {"'abc'+'d", 147, ""},
+        {"\"abc'", 147, ""},
+        {"'(abc", 147, ""},             // before the balance of parentheses
+        {"\"it's\"", 0, "\"it's\""},    // the other quote inside is a byte
         {"_ACCEPT#(3)*2", 0, "FN#VALN(FN$TRIM(FN$PARM(_$(.envvar;.dialog);3);'FIT'))*2"},
         {"_ACCEPT$(1)+'x'", 0, "FN$TRIM(FN$PARM(_$(.envvar;.dialog);1);'FIT')+'x'"},
         {"_ACCEPT$()", 0, "FN$TRIM(FN$PARM(_$(.envvar;.dialog););'FIT')"},
@@ -117,6 +122,11 @@ TEST_F(Scanner, PreparationChecksBlanksAndExpandsMacros) {
         EXPECT_EQ(t.start, 0);
         EXPECT_EQ(t.op, Op::None);
     }
+}
+
+TEST_F(Scanner, AnOpenQuoteNamesTheTextFromIt) {
+    EXPECT_EQ(eval("'abc'+'d"), "error 147");
+    EXPECT_EQ(error_text(), "'d");
 }
 
 TEST_F(Scanner, TextOrNumberExpression) {
