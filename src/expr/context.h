@@ -22,4 +22,14 @@ struct ExprContext {
 
 ExprContext& expr_context();
 
+// Marks an evaluation as running for its lifetime, so that nothing it
+// walks is dropped by a nested evaluation's store check.
+class EvaluationRunning {
+public:
+    EvaluationRunning() { ++expr_context().depth; }
+    ~EvaluationRunning() { --expr_context().depth; }
+    EvaluationRunning(const EvaluationRunning&) = delete;
+    EvaluationRunning& operator=(const EvaluationRunning&) = delete;
+};
+
 }  // namespace vtl::expr

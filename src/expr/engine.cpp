@@ -130,21 +130,17 @@ ErrCode take_pushed(ScratchMark mark, bool as_text, Value& v) {
 
 Value number(std::int64_t n) { return Value::number(n); }
 
-const Program& child_expression(const ProgramToken& pt) {
-    if (pt.child == nullptr) pt.child = &program_for_expression(pt.tok.inner_text());
-    return *pt.child;
-}
+const Program& child_expression(const Program& p, const ProgramToken& pt) { return program_child_expression(p, pt); }
 
-const Program& child_arguments(const ProgramToken& pt) {
-    if (pt.child == nullptr) pt.child = &program_for_arguments(pt.tok.inner_text());
-    return *pt.child;
-}
+const Program& child_arguments(const Program& p, const ProgramToken& pt) { return program_child_arguments(p, pt); }
 
 StrVal name_with_paren(const ExprToken& t) {
     return StrVal{t.text.ptr + t.start, static_cast<std::uint16_t>(t.length + 1)};
 }
 
-ErrCode indices_of(const ProgramToken& pt, Indices& out) { return indices(child_arguments(pt), out); }
+ErrCode indices_of(const Program& p, const ProgramToken& pt, Indices& out) {
+    return indices(child_arguments(p, pt), out);
+}
 
 Cur loop(const Program& p, Cur cur, Value& v, int m);
 ErrCode run_nested(const Program& p, Value& v);
@@ -208,7 +204,7 @@ ErrCode operand(const Program& p, std::uint16_t i, Value& v, std::uint16_t& k) {
     const ScratchMark mark = mark_now();
     ErrCode s = err::kOk;
     if ((t.kind & kind::kGroup) != 0) {
-        s = run_nested(child_expression(pt), v);
+        s = run_nested(child_expression(p, pt), v);
         refresh_decimals();
         if (s < err::kCancelled) s = err::kOk;
         k = v.text ? kind::kText : 0;
@@ -218,7 +214,7 @@ ErrCode operand(const Program& p, std::uint16_t i, Value& v, std::uint16_t& k) {
         return err::kNullExpression;
     } else if ((t.kind & kind::kElement) != 0) {
         Indices ix;
-        s = indices_of(pt, ix);
+        s = indices_of(p, pt, ix);
         if (s == err::kOk) s = array_read(name_with_paren(t), ix.span());
         refresh_decimals();
         // The element's answer is its type.
@@ -299,7 +295,7 @@ ErrCode assign(const Program& p, const Cur& target, const Value& v) {
         if (v.text != ((t.kind & kind::kText) != 0)) return err::kTypeMismatch;
         Indices ix;
         const core::ScratchScope scope;
-        if (ErrCode e = indices_of(pt, ix)) return e;
+        if (ErrCode e = indices_of(p, pt, ix)) return e;
         return array_store(name_with_paren(t), ix.span(), v);
     }
     if ((t.kind & kind::kField) != 0) {

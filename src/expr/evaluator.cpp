@@ -104,6 +104,7 @@ ErrCode expr_assign_text(StrVal name, StrVal value, bool value_is_text) {
     if (wants_text != value_is_text) return err::kTypeMismatch;
     if (!element) return var_store(name, stored);
     engine::Indices ix;
+    const EvaluationRunning running;
     if (ErrCode e = engine::indices(program_for_arguments(t.inner_text()), ix)) return e;
     return array_store(StrVal{name.ptr, static_cast<std::uint16_t>(t.length + 1)}, ix.span(), stored);
 }

@@ -7,9 +7,14 @@
 //
 // A program is either an expression (preprocessed, as expr_eval reads it)
 // or the argument list of a call (the text between its parentheses, scanned
-// as it stands). Programs live until the store is emptied, which happens
-// only between evaluations (never while one is running), when it grows past
-// its limits or the function list changes.
+// as it stands). The programs of the groups, calls and elements inside a
+// program belong to it and go with it.
+//
+// The store is bounded: past kProgramsMax texts (or kProgramBytesMax bytes)
+// the quarter of them that was used least recently is dropped, and only
+// those texts are scanned again when they come back. This happens only
+// between evaluations, never while one is running; a change of the function
+// list empties the store.
 #pragma once
 
 #include <cstdint>
@@ -44,8 +49,9 @@ struct ProgramToken {
     mutable core::ErrCode number_status = 0;
     mutable std::int64_t number = 0;
     // The program of the text between the parentheses: an expression for a
-    // group, an argument list for a call or element; taken on first use.
-    mutable const Program* child = nullptr;
+    // group, an argument list for a call or element; scanned on first use
+    // and owned by this token.
+    mutable std::unique_ptr<Program> child;
     // A variable operand's place in the store, found on first use.
     mutable VarHandle var;
 };
@@ -58,6 +64,16 @@ struct Program {
     std::vector<ProgramToken> tokens;
     std::string literals;
     std::uint32_t functions = 0;  // func_generation() when scanned
+    // For a program the store keeps by its text: the store's clock at its
+    // last use, and the bytes it and the programs inside it take.
+    mutable std::uint64_t last_used = 0;
+    mutable std::size_t bytes = 0;
+    Program() = default;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+    // The program the store keeps by its text: this one, or the one this
+    // program lies inside.
+    const Program* root = this;
 
     StrVal view() const { return StrVal{text.data(), static_cast<std::uint16_t>(text.size())}; }
     StrVal literal(const ProgramToken& t) const { return StrVal{literals.data() + t.literal_at, t.literal_len}; }
@@ -66,10 +82,10 @@ struct Program {
     bool more_after(std::size_t i) const { return tokens[i].tok.next < text.size(); }
 };
 
-// Limits of the store; past either, it is emptied before the next
-// evaluation starts.
-inline constexpr std::size_t kProgramsMax = 4096;
-inline constexpr std::size_t kProgramBytesMax = 16u << 20;
+// Limits of the store; past either, the least recently used quarter of the
+// texts is dropped before the next evaluation starts.
+inline constexpr std::size_t kProgramsMax = 16384;
+inline constexpr std::size_t kProgramBytesMax = 32u << 20;
 
 // A quick hash for short texts, eight bytes at a time.
 inline std::size_t text_hash(std::string_view s) {
@@ -111,14 +127,21 @@ struct ProgramStore {
     RecentProgram recent_expressions[kRecentSlots];
     RecentProgram recent_argument_lists[kRecentSlots];
     std::size_t bytes = 0;
+    std::uint64_t clock = 0;   // one tick per evaluation from outside
     std::uint32_t functions = 0;
-    bool over_limit = false;   // grown past a limit: emptied before the next evaluation
+    bool over_limit = false;   // grown past a limit: trimmed before the next evaluation
 };
 
 const Program& program_for_expression(StrVal text);
 const Program& program_for_arguments(StrVal inner);
 
-// Empties the store when it has grown past its limits or the function list
+// The programs inside a program (`pt` one of the owner's tokens), scanned
+// on first use.
+const Program& program_child_expression(const Program& owner, const ProgramToken& pt);
+const Program& program_child_arguments(const Program& owner, const ProgramToken& pt);
+
+// Before an evaluation from outside: ticks the clock, trims the store when
+// it has grown past its limits and empties it when the function list
 // changed. Called only where no evaluation is running.
 void program_store_check(ProgramStore& store);
 void program_store_clear();

@@ -365,13 +365,28 @@ TEST_F(Evaluator, KeptScansGiveTheSameResultsAsNewOnes) {
     EXPECT_EQ(eval("2.5*1"), "3");
     expr::sysvar_set(expr::kSysVarPrecis, 2);
     EXPECT_EQ(eval("2.5*1"), "2.5");
-    // The store is emptied before an evaluation once it has passed its limit.
+}
+
+TEST_F(Evaluator, PastItsBoundTheStoreDropsOnlyTheTextsUsedLeastRecently) {
+    expr::program_store_clear();
+    const core::StrVal hot = strval_of("HOT#=HOT#+1");
+    const expr::Program* kept = &expr::program_for_expression(hot);
     std::size_t most = 0;
     for (std::size_t i = 0; i < 2 * expr::kProgramsMax; ++i) {
         eval(std::to_string(i));
+        if (i % 64 == 0) eval("HOT#=HOT#+1");
         most = std::max(most, expr::program_store_count());
     }
-    EXPECT_EQ(most, expr::kProgramsMax + 1);
+    EXPECT_LE(most, expr::kProgramsMax + 1);
+    EXPECT_GT(expr::program_store_count(), expr::kProgramsMax / 2);   // trimmed, not emptied
+    EXPECT_EQ(&expr::program_for_expression(hot), kept);                // never scanned again
+    EXPECT_EQ(eval("HOT#"), std::to_string(2 * expr::kProgramsMax / 64));
+    // The oldest of the others fell out, the newest stayed.
+    const std::size_t before = expr::program_store_count();
+    eval(std::to_string(2 * expr::kProgramsMax - 1));
+    EXPECT_EQ(expr::program_store_count(), before);
+    eval("0");
+    EXPECT_EQ(expr::program_store_count(), before + 1);
 }
 
 }  // namespace
