@@ -1,6 +1,6 @@
 # make run   installs what is missing, builds and starts Ventalio on the bundled shop
 # make test  installs what is missing, builds and runs every test
-.PHONY: all deps configure build run test bench clean
+.PHONY: all deps configure programs build run test bench clean
 
 all: build
 
@@ -15,7 +15,11 @@ configure: deps build/CMakeCache.txt
 build: configure
 	cmake --build --preset default
 
-run: build
+# The two programs only, so that a first run does not wait for the tests.
+programs: configure
+	cmake --build --preset default --target ventalio ventalio-console
+
+run: programs
 	cd apps/ventalio && ../../build/bin/ventalio
 
 test: build
