@@ -276,24 +276,24 @@ FileIo read_line(FileSlot& s, FileOffset pos, std::span<char> dest, ErrCode too_
     return read_line_file(s, start, dest, too_long);
 }
 
-platform::OsOpenSpec spec_of(std::uint8_t flags) {
-    platform::OsOpenSpec spec;
+platform::OsOpenMode open_mode_of(std::uint8_t flags) {
+    platform::OsOpenMode mode;
     const bool plus = (flags & open_flag::kReadOnly) == 0;
     if ((flags & open_flag::kTruncate) != 0) {
-        spec.access = plus ? platform::OsAccess::ReadWrite : platform::OsAccess::Write;
-        spec.create = true;
-        spec.truncate = true;
+        mode.access = plus ? platform::OsAccess::ReadWrite : platform::OsAccess::Write;
+        mode.create = true;
+        mode.truncate = true;
     } else if ((flags & open_flag::kAppend) != 0) {
-        spec.access = plus ? platform::OsAccess::ReadWrite : platform::OsAccess::Write;
-        spec.create = true;
-        spec.append = true;
+        mode.access = plus ? platform::OsAccess::ReadWrite : platform::OsAccess::Write;
+        mode.create = true;
+        mode.append = true;
     } else {
         // An existing file is never emptied here: a missing one is created
         // as it is opened, so no other failure can lead to a truncation.
-        spec.access = plus ? platform::OsAccess::ReadWrite : platform::OsAccess::Read;
-        spec.create = plus;
+        mode.access = plus ? platform::OsAccess::ReadWrite : platform::OsAccess::Read;
+        mode.create = plus;
     }
-    return spec;
+    return mode;
 }
 
 }  // namespace
@@ -319,7 +319,7 @@ FileOpen file_open(StrVal name, std::uint8_t flags) {
         return FileOpen{(flags & open_flag::kModeBits) == open_flag::kTruncate ? kStdOut : kStdIn, 0};
 
     FileSlot& s = *free_slot;
-    if (const int e = s.file.open(file_os_path(name), spec_of(flags)))
+    if (const int e = s.file.open(file_os_path(name), open_mode_of(flags)))
         return FileOpen{kNoHandle, file_record(text, file_os_code(e, err::kFileNotFound), flags)};
     s.open = true;
     s.flags = flags;

@@ -32,7 +32,7 @@ char* arena_copy(std::string_view text) {
     return p;
 }
 
-// Rewrites the ",.n" of a mask in place (see fmt_mask_spec).
+// Rewrites the ",.n" of a mask in place (see fmt_mask_of_field).
 void apply_decimals_marker(char* mask, std::size_t len) {
     const std::string_view m(mask, len);
     const std::size_t marker = m.find(kDecimalsMarker, 1);
@@ -140,9 +140,9 @@ StrVal fmt_default_mask(char type, int width, bool plain) {
     return scope.copy_out(StrVal{m, static_cast<std::uint16_t>(width)});
 }
 
-StrVal fmt_mask_spec(StrVal spec) {
-    if (!spec.is_text()) return spec;
-    const std::string_view s = spec.view();
+StrVal fmt_mask_of_field(StrVal field) {
+    if (!field.is_text()) return field;
+    const std::string_view s = field.view();
     if (s.empty()) return core::arena_text({});
     if (s[0] != kTextPosition && s[0] != '#' && s[0] != '0') {
         std::int64_t width = core::text_leading_int(core::strval_of(s.substr(1)));
@@ -153,7 +153,7 @@ StrVal fmt_mask_spec(StrVal spec) {
     char* m = arena_copy(s);
     if (m == nullptr) return core::strval_error(core::err::kOutOfMemory);
     apply_decimals_marker(m, s.size());
-    return scope.copy_out(StrVal{m, spec.len});
+    return scope.copy_out(StrVal{m, field.len});
 }
 
 }  // namespace vtl::expr

@@ -3,7 +3,7 @@
 // backslash, "?", "#" or "0", quotes respected): text masks take the value's
 // characters at "\" (and "?") and copy everything else; numeric masks are
 // those of format_number.h. Also here: the default mask of a field type and
-// width, and the mask a field specification names. Results are arena texts
+// width, and the mask a field's type and width name. Results are arena texts
 // at the caller's level; an error value given as input passes through.
 #pragma once
 
@@ -50,12 +50,12 @@ core::StrVal fmt_text_mask(core::StrVal mask, core::StrVal value, char mode);
 // fmt_number_mask). Any other letter gives the empty mask.
 core::StrVal fmt_default_mask(char type, int width, bool plain);
 
-// The mask of a field specification: a type letter and a width ("N10",
+// The mask of a field's type and width: a type letter and a width ("N10",
 // "27") give the default mask; anything starting with "\", "#" or "0" is a
 // mask, in which ",." followed by a count n of decimals (not at the start)
 // is rewritten in place: "###,##0,.2" becomes "###,##0.00". When the mask
 // parameters (0, 10) are set, n picks their field n + 1, whose integer is
 // the count instead.
-core::StrVal fmt_mask_spec(core::StrVal spec);
+core::StrVal fmt_mask_of_field(core::StrVal field);
 
 }  // namespace vtl::expr

@@ -121,18 +121,18 @@ void OsFile::reset() {
     held_byte_ = -1;
 }
 
-int OsFile::open(const std::string& os_path, const OsOpenSpec& spec) {
+int OsFile::open(const std::string& os_path, const OsOpenMode& mode) {
     close();
     if (injected(OsOp::Open)) return EIO;
     int flags = O_CLOEXEC;
-    switch (spec.access) {
+    switch (mode.access) {
         case OsAccess::Read: flags |= O_RDONLY; break;
         case OsAccess::Write: flags |= O_WRONLY; break;
         case OsAccess::ReadWrite: flags |= O_RDWR; break;
     }
-    if (spec.create) flags |= O_CREAT;
-    if (spec.truncate) flags |= O_TRUNC;
-    if (spec.append) flags |= O_APPEND;
+    if (mode.create) flags |= O_CREAT;
+    if (mode.truncate) flags |= O_TRUNC;
+    if (mode.append) flags |= O_APPEND;
     const int fd = ::open(os_path.c_str(), flags, 0666);
     if (fd < 0) return errno;
     struct stat st;
@@ -148,7 +148,7 @@ int OsFile::open(const std::string& os_path, const OsOpenSpec& spec) {
     fd_ = fd;
     owned_ = true;
     seekable_ = S_ISREG(st.st_mode) || S_ISBLK(st.st_mode);
-    append_ = spec.append;
+    append_ = mode.append;
     dev_ = st.st_dev;
     ino_ = st.st_ino;
     return 0;

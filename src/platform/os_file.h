@@ -31,7 +31,7 @@ void os_fault_clear();
 
 enum class OsAccess : std::uint8_t { Read, Write, ReadWrite };
 
-struct OsOpenSpec {
+struct OsOpenMode {
     OsAccess access = OsAccess::Read;
     bool create = false;    // create when missing; an existing file is kept as it is
     bool truncate = false;  // empty an existing file
@@ -48,7 +48,7 @@ public:
     OsFile& operator=(const OsFile&) = delete;
 
     // 0 or errno; a folder is refused with EISDIR.
-    int open(const std::string& os_path, const OsOpenSpec& spec);
+    int open(const std::string& os_path, const OsOpenMode& mode);
     // Standard input, output or error (0, 1, 2); never closed by this object.
     void attach_standard(int fd);
     // 0 or the errno of a failed close (data that did not reach the disk).

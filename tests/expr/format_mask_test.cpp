@@ -80,9 +80,9 @@ TEST_F(FormatMaskTest, DefaultMaskForPeopleShowsTheLocalePoint) {
     EXPECT_EQ(str(fmt_default_mask('2', 7, true)), "####.##");
 }
 
-TEST_F(FormatMaskTest, MaskFromAFieldSpec) {
+TEST_F(FormatMaskTest, MaskFromAFieldsTypeAndWidth) {
     const struct {
-        const char* spec;
+        const char* field;
         const char* mask;
     } cases[] = {
         {"N10", "##########"},
@@ -99,26 +99,26 @@ TEST_F(FormatMaskTest, MaskFromAFieldSpec) {
         {"###,.", "###,."},            // no count: unchanged
         {"\\\\\\", "\\\\\\"},
     };
-    for (const auto& c : cases) EXPECT_EQ(str(fmt_mask_spec(strval_of(c.spec))), c.mask) << c.spec;
+    for (const auto& c : cases) EXPECT_EQ(str(fmt_mask_of_field(strval_of(c.field))), c.mask) << c.field;
 }
 
 TEST_F(FormatMaskTest, MaskParametersChooseTheDecimals) {
     ASSERT_EQ(core::env_set(core::env::kSettings, core::env::kMaskParms, strval_of("2,3,0")), 0);
-    EXPECT_EQ(str(fmt_mask_spec(strval_of("###,##0,.1"))), "##,##0.000");
+    EXPECT_EQ(str(fmt_mask_of_field(strval_of("###,##0,.1"))), "##,##0.000");
     // No decimals, no point: the mask stays whole numbers.
-    EXPECT_EQ(str(fmt_mask_spec(strval_of("###,##0,.2"))), "##,###,##0");
-    EXPECT_EQ(mask(str(fmt_mask_spec(strval_of("###,##0,.2"))), "1234567.5", kMaskNumericPlain), " 1,234,568");
+    EXPECT_EQ(str(fmt_mask_of_field(strval_of("###,##0,.2"))), "##,###,##0");
+    EXPECT_EQ(mask(str(fmt_mask_of_field(strval_of("###,##0,.2"))), "1234567.5", kMaskNumericPlain), " 1,234,568");
 }
 
-TEST_F(FormatMaskTest, SpecAndMaskTogether) {
-    EXPECT_EQ(mask(str(fmt_mask_spec(strval_of("###,##0,.2"))), "1234.5", kMaskNumericPlain), "  1,234.50");
-    EXPECT_EQ(mask(str(fmt_mask_spec(strval_of("27"))), "3.14159", kMaskAuto), "   3.14");
+TEST_F(FormatMaskTest, FieldMaskAndMaskTogether) {
+    EXPECT_EQ(mask(str(fmt_mask_of_field(strval_of("###,##0,.2"))), "1234.5", kMaskNumericPlain), "  1,234.50");
+    EXPECT_EQ(mask(str(fmt_mask_of_field(strval_of("27"))), "3.14159", kMaskAuto), "   3.14");
 }
 
 TEST_F(FormatMaskTest, ErrorValuesPassThrough) {
     EXPECT_EQ(core::strval_error_of(fmt_mask(core::strval_error(146), strval_of("x"), 0)), 146);
     EXPECT_EQ(core::strval_error_of(fmt_mask(strval_of("\\"), core::strval_error(150), 0)), 150);
-    EXPECT_EQ(core::strval_error_of(fmt_mask_spec(core::strval_error(147))), 147);
+    EXPECT_EQ(core::strval_error_of(fmt_mask_of_field(core::strval_error(147))), 147);
 }
 
 }  // namespace
