@@ -62,7 +62,6 @@ ErrCode clear(const ExprArgs& a) {
 
 ErrCode accumulator(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 3)) return e;
     Value first;
     if (ErrCode e = arg_any(a, 1, &first)) return e;
     if (first.text && first.s.view() == kClear) return clear(a);

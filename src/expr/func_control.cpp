@@ -67,7 +67,6 @@ StrVal strip_parentheses(StrVal text) {
 // CHK# and CHK$: the first argument (evaluated by the dispatcher) chooses.
 ErrCode choose(const FuncCall& call, bool want_text) {
     const int count = written_count(call);
-    if (ErrCode e = check_count(count, 2, kMaxArgs)) return e;
     std::int64_t condition = 0;
     if (ErrCode e = expr_arg_int(call.args, 1, 0, &condition)) return e;
     const core::ScratchMark mark = core::arena_push();
@@ -174,7 +173,6 @@ ErrCode choose_text(const FuncCall& call) { return choose(call, true); }
 
 ErrCode summation(const FuncCall& call) {
     const int count = written_count(call);
-    if (ErrCode e = check_count(count, 1, 4)) return e;
     StrVal parts[4];
     for (int i = 0; i < count; ++i) parts[i] = strip_parentheses(argument_text(call, i + 1));
     std::int64_t sum = 0;
@@ -187,7 +185,6 @@ ErrCode summation(const FuncCall& call) {
 }
 
 ErrCode template_text(const FuncCall& call) {
-    if (ErrCode e = check_count(written_count(call), 1, 0xFFFF)) return e;
     StrVal tmpl;
     if (ErrCode e = expr_arg_text(call.args, 1, core::strval_empty(), &tmpl)) return e;
     std::string result(tmpl.view());
@@ -213,8 +210,6 @@ ErrCode template_text(const FuncCall& call) {
 }
 
 ErrCode field_or_variable(const FuncCall& call) {
-    const int count = written_count(call);
-    if (ErrCode e = check_count(count, 1, 2)) return e;
     std::int64_t n = kDefaultAttribute;
     if (ErrCode e = eval_integer(argument_text(call, 2), kDefaultAttribute, &n)) return e;
     const StrVal name = argument_text(call, 1);
@@ -244,7 +239,6 @@ ErrCode field_or_variable(const FuncCall& call) {
 }
 
 ErrCode sql_child(const FuncCall& call) {
-    if (ErrCode e = check_count(call.args.count, 0, 0)) return e;
     return push_number(0);
 }
 

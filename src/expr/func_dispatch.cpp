@@ -1,5 +1,5 @@
-// The dispatcher: the table of built-in functions with their evaluation
-// limits, name lookup, registration, the published name list, and the call
+// The dispatcher: the table of built-in functions (name, entry, argument
+// count range, evaluation limit), name lookup, registration, the published name list, and the call
 // itself with its arena and argument-stack discipline.
 #include <array>
 #include <limits>
@@ -29,50 +29,60 @@ constexpr int kLimitAll = kArgsAll;
 constexpr int kLimitNone = kArgsNone;
 constexpr int kLimitFirst = 1;
 constexpr int kLimitRelation = 4;
+constexpr int kAnyCount = 0xFFFF;
 
+// A built-in function: its name, its entry, the range of its argument
+// count (checked by the dispatcher: 147 outside it; counted as evaluated
+// when the dispatcher evaluates them all, else as written) and how many
+// arguments the dispatcher evaluates. A function's number is its place.
 struct Builtin {
+    std::string_view name;
     Handler handler;
+    int min_args;
+    int max_args;
     int limit;
 };
 
-// In the order of kFuncBuiltinNames.
 constexpr std::array<Builtin, kFuncBuiltinCount> kBuiltins = {{
-    {fn::accumulator, kLimitAll},          // _#
-    {fn::file_length, kLimitAll},          // FN#FLEN
-    {fn::text_length, kLimitAll},          // FN#SLEN
-    {fn::list_number, kLimitAll},          // FN#PARM
-    {fn::value_of, kLimitAll},             // FN#VALN
-    {fn::summation, kLimitNone},           // FN#ACUM
-    {fn::choose_number, kLimitFirst},      // CHK#
-    {fn::file_find, kLimitAll},            // FILEFIND
-    {fn::file_relation, kLimitRelation},   // FILEREL
-    {fn::file_locate, kLimitAll},          // FILELOCATE
-    {fn::file_select, kLimitAll},          // FILESEL
-    {fn::text_change, kLimitAll},          // FN$CHNG
-    {fn::text_chars, kLimitAll},           // FN$CHRS
-    {fn::date_text_of, kLimitAll},         // FN$DATE
-    {fn::field_or_variable, kLimitNone},   // FN$FLDS
-    {fn::masked, kLimitAll},               // FN$MASK
-    {fn::text_middle, kLimitAll},          // FN$MIDS
-    {fn::list_field_of, kLimitAll},        // FN$PARM
-    {fn::text_trimmed, kLimitAll},         // FN$TRIM
-    {fn::envelope, kLimitAll},             // ENVELOP$
-    {fn::choose_text, kLimitFirst},        // CHK$
-    {fn::sorted, kLimitAll},               // SORT$
-    {fn::execute, kLimitAll},              // EXEC$
-    {fn::read_source, kLimitAll},          // READ$
-    {fn::write_target, kLimitAll},         // WRITE
-    {fn::macro, kLimitAll},                // MACRO$
-    {fn::environment, kLimitAll},          // ENVRON$
-    {fn::env_access, kLimitAll},           // _$
-    {fn::key_value, kLimitAll},            // KEY$
-    {fn::time_text, kLimitAll},            // TIME$
-    {fn::file_status, kLimitAll},          // IER
-    {fn::template_text, kLimitFirst},      // EXP$
-    {fn::sql_child, kLimitAll},            // SQLCHILD
+    {"_#", fn::accumulator, 1, 3, kLimitAll},
+    {"FN#FLEN", fn::file_length, 1, 1, kLimitAll},
+    {"FN#SLEN", fn::text_length, 1, 1, kLimitAll},
+    {"FN#PARM", fn::list_number, 1, 3, kLimitAll},
+    {"FN#VALN", fn::value_of, 1, 3, kLimitAll},
+    {"FN#ACUM", fn::summation, 1, 4, kLimitNone},
+    {"CHK#", fn::choose_number, 2, kMaxArgs, kLimitFirst},
+    {"FILEFIND", fn::file_find, 1, 4, kLimitAll},
+    {"FILEREL", fn::file_relation, 3, 5, kLimitRelation},
+    {"FILELOCATE", fn::file_locate, 1, 2, kLimitAll},
+    {"FILESEL", fn::file_select, 1, 2, kLimitAll},
+    {"FN$CHNG", fn::text_change, 2, 4, kLimitAll},
+    {"FN$CHRS", fn::text_chars, 1, 2, kLimitAll},
+    {"FN$DATE", fn::date_text_of, 1, 2, kLimitAll},
+    {"FN$FLDS", fn::field_or_variable, 1, 2, kLimitNone},
+    {"FN$MASK", fn::masked, 2, 3, kLimitAll},
+    {"FN$MIDS", fn::text_middle, 2, 3, kLimitAll},
+    {"FN$PARM", fn::list_field_of, 1, 3, kLimitAll},
+    {"FN$TRIM", fn::text_trimmed, 1, 2, kLimitAll},
+    {"ENVELOP$", fn::envelope, 1, 2, kLimitAll},
+    {"CHK$", fn::choose_text, 2, kMaxArgs, kLimitFirst},
+    {"SORT$", fn::sorted, 1, kMaxArgs, kLimitAll},
+    {"EXEC$", fn::execute, 1, 2, kLimitAll},
+    {"READ$", fn::read_source, 1, 3, kLimitAll},
+    {"WRITE", fn::write_target, 3, 3, kLimitAll},
+    {"MACRO$", fn::macro, 1, 3, kLimitAll},
+    {"ENVRON$", fn::environment, 1, 2, kLimitAll},
+    {"_$", fn::env_access, 1, 3, kLimitAll},
+    {"KEY$", fn::key_value, 0, 4, kLimitAll},
+    {"TIME$", fn::time_text, 0, 2, kLimitAll},
+    {"IER", fn::file_status, 0, 1, kLimitAll},
+    {"EXP$", fn::template_text, 1, kAnyCount, kLimitFirst},
+    {"SQLCHILD", fn::sql_child, 0, 0, kLimitAll},
 }};
 
+static_assert(kBuiltins[kFuncAccumulator - 1].name == "_#");
+
 constexpr int kSqlChild = 33;
+static_assert(kBuiltins[kSqlChild - 1].name == "SQLCHILD");
 // SQLCHILD nests at most this deep.
 constexpr int kSqlDepthMax = 7;
 // Indices of the system variables SQLCHILD saves and restores.
@@ -83,7 +93,9 @@ constexpr int kSysSqlStack = 16;
 constexpr char kListJoiner = core::kNulSeparator;
 
 int builtin_number(std::string_view name) {
-    return core::list_index(core::strval_of(kFuncBuiltinNames), core::strval_of(name), ',');
+    for (std::size_t i = 0; i < kBuiltins.size(); ++i)
+        if (kBuiltins[i].name == name) return static_cast<int>(i + 1);
+    return 0;
 }
 
 int registered_number(std::string_view name) {
@@ -107,7 +119,12 @@ ErrCode publish_once() {
 }
 
 ErrCode run(int number, const FuncCall& call) {
-    if (number >= 1 && number <= kFuncBuiltinCount) return kBuiltins[static_cast<std::size_t>(number - 1)].handler(call);
+    if (number >= 1 && number <= kFuncBuiltinCount) {
+        const Builtin& b = kBuiltins[static_cast<std::size_t>(number - 1)];
+        const int count = b.limit == kLimitAll ? call.args.count : fn::written_count(call);
+        if (count < b.min_args || count > b.max_args) return err::kSyntaxError;
+        return b.handler(call);
+    }
     const int slot = number - kFuncRegisteredFirst;
     const FuncContext& c = func_context();
     if (slot < 0 || slot >= c.registered_count || c.registered[static_cast<std::size_t>(slot)].entry == nullptr)
@@ -126,6 +143,11 @@ int limit_of(int number) {
 }
 
 }  // namespace
+
+std::string_view func_builtin_name(int number) {
+    if (number < 1 || number > kFuncBuiltinCount) return {};
+    return kBuiltins[static_cast<std::size_t>(number - 1)].name;
+}
 
 FuncContext& func_context() {
     static FuncContext instance;
@@ -172,12 +194,9 @@ void func_unregister_all() {
 
 ErrCode func_list_store() {
     std::string list;
-    for (std::size_t at = 0; at <= kFuncBuiltinNames.size();) {
-        std::size_t end = kFuncBuiltinNames.find(',', at);
-        if (end == std::string_view::npos) end = kFuncBuiltinNames.size();
+    for (const Builtin& b : kBuiltins) {
         if (!list.empty()) list += kListJoiner;
-        list += kFuncBuiltinNames.substr(at, end - at);
-        at = end + 1;
+        list += b.name;
     }
     const FuncContext& c = func_context();
     for (int i = 0; i < c.registered_count; ++i) {

@@ -41,7 +41,6 @@ bool has_extension(std::string_view name) {
 
 ErrCode env_access(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 3)) return e;
     const bool has_value = a.count >= 3;
     StrVal value = core::strval_empty();
     if (has_value) {
@@ -73,7 +72,6 @@ ErrCode env_access(const FuncCall& call) {
 
 ErrCode environment(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 2)) return e;
     std::int64_t slot = kCommandLineSlot;
     if (ErrCode e = expr_arg_int(a, 2, kCommandLineSlot, &slot)) return e;
     StrVal name;
@@ -90,7 +88,6 @@ ErrCode environment(const FuncCall& call) {
 
 ErrCode execute(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 2)) return e;
     StrVal arguments, name;
     if (ErrCode e = expr_arg_text(a, 2, core::strval_empty(), &arguments)) return e;
     if (ErrCode e = expr_arg_text(a, 1, core::strval_empty(), &name)) return e;

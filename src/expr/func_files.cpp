@@ -88,7 +88,6 @@ ErrCode read_file(StrVal name, std::int64_t offset, std::int64_t length) {
 
 ErrCode read_source(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 3)) return e;
     std::int64_t length = kWholeFile, offset = 0;
     if (ErrCode e = expr_arg_int(a, 3, kWholeFile, &length)) return e;
     if (ErrCode e = expr_arg_int(a, 2, 0, &offset)) return e;
@@ -102,7 +101,6 @@ ErrCode read_source(const FuncCall& call) {
 
 ErrCode write_target(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 3, 3)) return e;
     StrVal text;
     if (ErrCode e = expr_arg_text(a, 3, core::strval_empty(), &text)) return e;
     std::int64_t position = 0;
@@ -136,7 +134,6 @@ ErrCode write_target(const FuncCall& call) {
 
 ErrCode file_select(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 2)) return e;
     std::int64_t flags = kDefaultOpenFlags;
     if (ErrCode e = expr_arg_int(a, 2, kDefaultOpenFlags, &flags)) return e;
     Value first;
@@ -163,7 +160,6 @@ ErrCode file_select(const FuncCall& call) {
 }
 
 ErrCode file_length(const FuncCall& call) {
-    if (ErrCode e = check_count(call.args.count, 1, 1)) return e;
     StrVal name;
     if (ErrCode e = expr_arg_text(call.args, 1, core::strval_empty(), &name)) return e;
     const RecordFunctions* records = func_records();

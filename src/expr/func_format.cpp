@@ -106,7 +106,6 @@ void put_number(std::string& out, std::int64_t v, int width) {
 
 ErrCode value_of(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 3)) return e;
     Value amount;
     if (ErrCode e = arg_any_or(a, 3, 0, &amount)) return e;
     StrVal kind, text;
@@ -130,7 +129,6 @@ ErrCode value_of(const FuncCall& call) {
 
 ErrCode date_text_of(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 2)) return e;
     std::int64_t format = 0;
     if (ErrCode e = expr_arg_int(a, 2, 0, &format)) return e;
     StrVal value;
@@ -146,7 +144,6 @@ ErrCode date_text_of(const FuncCall& call) {
 
 ErrCode masked(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 2, 3)) return e;
     std::int64_t flags = kDefaultMaskFlags;
     if (ErrCode e = expr_arg_int(a, 3, kDefaultMaskFlags, &flags)) return e;
     StrVal value, mask;
@@ -157,7 +154,6 @@ ErrCode masked(const FuncCall& call) {
 
 ErrCode time_text(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 0, 2)) return e;
     std::int64_t flags = 0;
     if (ErrCode e = expr_arg_int(a, 2, 0, &flags)) return e;
     StrVal time;

@@ -142,7 +142,6 @@ namespace fn {
 
 ErrCode macro(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 3)) return e;
     StrVal params;
     if (ErrCode e = expr_arg_text(a, 3, core::strval_empty(), &params)) return e;
     std::int64_t flags = 0;

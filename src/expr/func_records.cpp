@@ -41,7 +41,6 @@ ErrCode status_value(ErrCode status) {
 
 ErrCode file_find(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 4)) return e;
     std::int64_t mode = 0, index = kRecordCurrent, file = kRecordCurrentFile;
     if (ErrCode e = expr_arg_int(a, 4, 0, &mode)) return e;
     if (ErrCode e = expr_arg_int(a, 3, kRecordCurrent, &index)) return e;
@@ -55,7 +54,6 @@ ErrCode file_find(const FuncCall& call) {
 
 ErrCode file_relation(const FuncCall& call) {
     const int count = written_count(call);
-    if (ErrCode e = check_count(count, 3, kRelationUpdateText)) return e;
     const RecordFunctions* records = func_records();
     if (records == nullptr || records->relation == nullptr) return err::kFileOutBound;
     const StrVal update = count >= kRelationUpdateText ? argument_text(call, kRelationUpdateText) : core::strval_empty();
@@ -65,7 +63,6 @@ ErrCode file_relation(const FuncCall& call) {
 
 ErrCode file_locate(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 2)) return e;
     std::int64_t file = kRecordCurrentFile;
     if (ErrCode e = expr_arg_int(a, 2, kRecordCurrentFile, &file)) return e;
     StrVal action;
@@ -77,7 +74,6 @@ ErrCode file_locate(const FuncCall& call) {
 
 ErrCode key_value(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 0, 4)) return e;
     std::int64_t length = 0, buffer = kDefaultKeyBuffer, index = kRecordCurrent, file = kRecordCurrentFile;
     if (ErrCode e = expr_arg_int(a, 4, 0, &length)) return e;
     if (ErrCode e = expr_arg_int(a, 3, kDefaultKeyBuffer, &buffer)) return e;
@@ -94,7 +90,6 @@ ErrCode key_value(const FuncCall& call) {
 
 ErrCode file_status(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 0, 1)) return e;
     std::int64_t file = kRecordCurrentFile;
     if (ErrCode e = expr_arg_int(a, 1, kRecordCurrentFile, &file)) return e;
     const RecordFunctions* records = func_records();

@@ -216,7 +216,6 @@ ErrCode sort_text(StrVal text, std::int64_t flags) {
 
 ErrCode sorted(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, kMaxArgs)) return e;
     StrVal first;
     if (ErrCode e = expr_arg_text(a, 1, core::strval_empty(), &first)) return e;
     const Action action = static_cast<Action>(core::list_index(core::strval_of(kActions), first, ','));

@@ -72,7 +72,6 @@ ErrCode filter_groups(StrVal text, StrVal groups, StrVal codes) {
 }  // namespace
 
 ErrCode text_length(const FuncCall& call) {
-    if (ErrCode e = check_count(call.args.count, 1, 1)) return e;
     StrVal text;
     if (ErrCode e = expr_arg_text(call.args, 1, core::strval_empty(), &text)) return e;
     return push_integer(text.len);
@@ -80,7 +79,6 @@ ErrCode text_length(const FuncCall& call) {
 
 ErrCode list_number(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 3)) return e;
     StrVal list;
     if (ErrCode e = expr_arg_text(a, 1, core::strval_empty(), &list)) return e;
     if (a.count == 1) return push_integer(core::list_count(list, core::kListSeparator));
@@ -109,7 +107,6 @@ ErrCode list_number(const FuncCall& call) {
 
 ErrCode text_change(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 2, 4)) return e;
     Value fourth;
     if (ErrCode e = arg_any(a, 4, &fourth)) return e;
     StrVal replacement, pattern, text;
@@ -133,7 +130,6 @@ ErrCode text_change(const FuncCall& call) {
 
 ErrCode text_chars(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 2)) return e;
     std::int64_t count = 1;
     if (ErrCode e = expr_arg_int(a, 2, 1, &count)) return e;
     Value value;
@@ -150,7 +146,6 @@ ErrCode text_chars(const FuncCall& call) {
 
 ErrCode text_middle(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 2, 3)) return e;
     std::int64_t count = kWholeRest, start = kWholeRest;
     if (ErrCode e = expr_arg_int(a, 3, kWholeRest, &count)) return e;
     if (ErrCode e = expr_arg_int(a, 2, kWholeRest, &start)) return e;
@@ -169,7 +164,6 @@ ErrCode text_middle(const FuncCall& call) {
 
 ErrCode list_field_of(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 3)) return e;
     std::int64_t separator = kDefaultSeparator, field = kWholeRest;
     if (ErrCode e = expr_arg_int(a, 3, kDefaultSeparator, &separator)) return e;
     if (ErrCode e = expr_arg_int(a, 2, kWholeRest, &field)) return e;
@@ -180,7 +174,6 @@ ErrCode list_field_of(const FuncCall& call) {
 
 ErrCode text_trimmed(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 2)) return e;
     StrVal mode;
     if (ErrCode e = expr_arg_text(a, 2, core::strval_of("BOTHTRIM"), &mode)) return e;
     const int m = core::list_index(core::strval_of(kTrimModes), mode, ',');
@@ -194,7 +187,6 @@ ErrCode text_trimmed(const FuncCall& call) {
 
 ErrCode envelope(const FuncCall& call) {
     const ExprArgs& a = call.args;
-    if (ErrCode e = check_count(a.count, 1, 2)) return e;
     std::int64_t open = kDefaultEnvelope;
     if (ErrCode e = expr_arg_int(a, 2, kDefaultEnvelope, &open)) return e;
     StrVal text;

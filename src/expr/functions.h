@@ -17,8 +17,8 @@
 //   name may change (a registration), so that scans kept by the evaluator
 //   are taken again.
 //
-// The 33 built-in functions are numbered 1 to 33 in the order of
-// kFuncBuiltinNames; the application registers up to 16 more at start-up,
+// The 33 built-in functions are numbered 1 to 33 in the order of the
+// dispatcher's table (func_builtin_name); the application registers up to 16 more at start-up,
 // numbered 34 to 49. Their names, separated by the byte 0, are published
 // in environment slot (0, 8) the first time a function is called or
 // registered, and again at every registration.
@@ -38,10 +38,6 @@ namespace vtl::expr {
 // The accumulator "_#", the one function that may be assigned to.
 inline constexpr int kFuncAccumulator = 1;
 
-inline constexpr std::string_view kFuncBuiltinNames =
-    "_#,FN#FLEN,FN#SLEN,FN#PARM,FN#VALN,FN#ACUM,CHK#,FILEFIND,FILEREL,FILELOCATE,FILESEL,FN$CHNG,FN$CHRS,"
-    "FN$DATE,FN$FLDS,FN$MASK,FN$MIDS,FN$PARM,FN$TRIM,ENVELOP$,CHK$,SORT$,EXEC$,READ$,WRITE,MACRO$,ENVRON$,"
-    "_$,KEY$,TIME$,IER,EXP$,SQLCHILD";
 inline constexpr int kFuncBuiltinCount = 33;
 inline constexpr int kFuncRegisteredFirst = kFuncBuiltinCount + 1;   // 34
 inline constexpr int kFuncRegisteredMax = 16;                        // numbers 34 to 49
@@ -53,6 +49,8 @@ inline constexpr int kFuncRegisteredMax = 16;                        // numbers 
 using FuncEntry = ErrCode (*)(const ExprArgs& args, Value* result);
 
 int func_lookup(StrVal name);
+// The name of built-in function `number` (1 to 33), empty beyond them.
+std::string_view func_builtin_name(int number);
 ErrCode func_call(const ExprToken& call);
 std::uint32_t func_generation();
 

@@ -17,13 +17,7 @@ namespace vtl::test {
 class ExprGenerator {
 public:
     explicit ExprGenerator(std::uint32_t seed) : rng_(seed) {
-        std::string_view names = expr::kFuncBuiltinNames;
-        for (std::size_t at = 0; at <= names.size();) {
-            std::size_t end = names.find(',', at);
-            if (end == std::string_view::npos) end = names.size();
-            functions_.emplace_back(names.substr(at, end - at));
-            at = end + 1;
-        }
+        for (int n = 1; n <= expr::kFuncBuiltinCount; ++n) functions_.emplace_back(expr::func_builtin_name(n));
     }
 
     // One expression: a few sub-expressions separated by ";".

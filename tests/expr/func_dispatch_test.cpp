@@ -56,8 +56,11 @@ ErrCode refuse(const expr::ExprArgs&, expr::Value*) { return core::err::kFileIo;
 
 // The built-in names separated by the byte 0.
 std::string builtin_list() {
-    std::string list(expr::kFuncBuiltinNames);
-    std::replace(list.begin(), list.end(), ',', '\0');
+    std::string list;
+    for (int n = 1; n <= expr::kFuncBuiltinCount; ++n) {
+        if (n != 1) list += '\0';
+        list += expr::func_builtin_name(n);
+    }
     return list;
 }
 
