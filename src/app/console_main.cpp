@@ -4,9 +4,12 @@
 // evaluates expressions in that one session and prints one line for each:
 // the value as text (a number as its canonical text, so 0 is an empty
 // line), or "error N: MESSAGE" for an answer of 122 or more, MESSAGE being
-// what the error box would show.
+// what the error box would show. -p runs a procedure as the window command
+// PrcExec runs it with those parameters (files, entry, settings files),
+// printing nothing on success and "error N: MESSAGE" on failure; -e and -p
+// are taken in the order given.
 //
-//   ventalio-console [/OPTION:VALUE ...] [-e EXPRESSION ...]
+//   ventalio-console [/OPTION:VALUE ...] [-e EXPRESSION | -p PARAMETERS ...]
 //
 // Without -e it reads expressions from standard input, one a line, with a
 // "> " prompt when standard input is a terminal. The exit status is a
@@ -34,6 +37,7 @@
 #include "shell/messages/error_report.h"
 #include "shell/runtime.h"
 #include "shell/startup_steps.h"
+#include "shell/window_commands.h"
 
 namespace {
 
@@ -41,20 +45,29 @@ using vtl::core::ErrCode;
 namespace err = vtl::core::err;
 
 constexpr std::string_view kExpressionSwitch = "-e";
+constexpr std::string_view kProcedureSwitch = "-p";
 constexpr std::string_view kPrompt = "> ";
 constexpr char kUiVariable[] = "VENTALIO_UI";
 
 constexpr std::string_view kConsoleUsage =
-    "Uso: ventalio-console [/OPCION:VALOR ...] [-e EXPRESION ...]\n"
+    "Uso: ventalio-console [/OPCION:VALOR ...] [-e EXPRESION | -p PARAMETROS ...]\n"
     "\n"
     "Arranca el entorno como ventalio, sin pantalla, y eval\xFA" "a cada EXPRESION en orden\n"
-    "en la misma sesi\xF3n; sin -e lee una expresi\xF3n por l\xEDnea de la entrada est\xE1ndar.\n"
+    "en la misma sesi\xF3n; sin -e ni -p lee una expresi\xF3n por l\xEDnea de la entrada est\xE1ndar.\n"
     "Escribe una l\xEDnea por expresi\xF3n: su valor, o \"error N: MENSAJE\".\n"
+    "-p ejecuta un procedimiento como PrcExec con esos PARAMETROS (ficheros;...,entrada,ajustes);\n"
+    "no escribe nada si termina bien, o \"error N: MENSAJE\" si falla.\n"
     "\n";
 
+// One -e or -p, in the order given; texts are UTF-8 as typed.
+struct Action {
+    bool procedure = false;
+    std::string text;
+};
+
 struct Arguments {
-    std::vector<std::string> options;      // passed to the runtime as ventalio gets them
-    std::vector<std::string> expressions;  // UTF-8, as typed
+    std::vector<std::string> options;   // passed to the runtime as ventalio gets them
+    std::vector<Action> actions;
     bool missing_expression = false;
 };
 
@@ -62,12 +75,13 @@ Arguments split_arguments(int argc, char** argv) {
     Arguments a;
     a.options.emplace_back(argc > 0 ? argv[0] : "ventalio-console");
     for (int i = 1; i < argc; ++i) {
-        if (argv[i] == kExpressionSwitch) {
+        if (argv[i] == kExpressionSwitch || argv[i] == kProcedureSwitch) {
             if (i + 1 >= argc) {
                 a.missing_expression = true;
                 break;
             }
-            a.expressions.emplace_back(argv[++i]);
+            const bool procedure = argv[i] == kProcedureSwitch;
+            a.actions.push_back(Action{procedure, argv[++i]});
         } else {
             a.options.emplace_back(argv[i]);
         }
@@ -100,9 +114,30 @@ void write_line(std::string_view cp1252) {
 // True when everything written so far reached standard output.
 bool output_intact() { return std::fflush(stdout) == 0 && std::ferror(stdout) == 0; }
 
+// The error trail and the pending error are cleared after each action, as
+// the error box does.
+void end_action() {
+    vtl::core::env_delete(vtl::core::env::kEnvVar, vtl::core::env::kErrorText);
+    vtl::core::err_clear();
+}
+
+// Runs a procedure as the window command PrcExec with these parameters;
+// prints a line only when it fails.
+ErrCode run_procedure(std::string_view utf8) {
+    const std::string parameters = vtl::platform::utf8_to_cp1252(utf8);
+    ErrCode result = err::kStringTooLong;
+    if (parameters.size() <= vtl::core::kMaxText) {
+        vtl::core::err_clear();
+        const std::uint32_t code = vtl::shell::window_code_of_type(vtl::shell::window_type::kPrcExec);
+        result = vtl::app::app_dispatch(code, vtl::core::strval_of(parameters));
+    }
+    if (result != err::kOk) write_line("error " + std::to_string(result) + ": " + vtl::shell::error_message(result));
+    end_action();
+    return result;
+}
+
 // Evaluates one expression and prints its line; answers the evaluation's
-// answer. Each expression is its own action: the error trail and the
-// pending error are cleared after it, as the error box does.
+// answer.
 ErrCode answer(std::string_view utf8) {
     const std::string text = vtl::platform::utf8_to_cp1252(utf8);
     ErrCode result = err::kOk;
@@ -119,8 +154,7 @@ ErrCode answer(std::string_view utf8) {
             write_line(vtl::expr::num_to_text_p(vtl::expr::num_current()).view());
         }
     }
-    vtl::core::env_delete(vtl::core::env::kEnvVar, vtl::core::env::kErrorText);
-    vtl::core::err_clear();
+    end_action();
     return result;
 }
 
@@ -162,9 +196,9 @@ int main(int argc, char** argv) {
         if (!output_intact()) lost = true;
         return !lost;
     };
-    if (!args.expressions.empty()) {
-        for (const std::string& e : args.expressions)
-            if (!note(answer(e))) break;
+    if (!args.actions.empty()) {
+        for (const Action& a : args.actions)
+            if (!note(a.procedure ? run_procedure(a.text) : answer(a.text))) break;
     } else {
         const bool interactive = isatty(STDIN_FILENO) != 0;
         std::string line;

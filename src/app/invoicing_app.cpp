@@ -9,6 +9,7 @@
 #include "core/text_ops.h"
 #include "expr/evaluator.h"
 #include "shell/settings_files.h"
+#include "shell/window_commands.h"
 
 namespace vtl::app {
 
@@ -52,8 +53,10 @@ core::ErrCode app_callback(int stage) {
     }
 }
 
-// Commands the application does not handle go on to the runtime's dispatch.
-core::ErrCode app_dispatch(core::StrVal) { return core::err::kNotHandled; }
+// Every command goes on to the runtime's dispatch for now.
+core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
+    return shell::window_dispatch_default(code, parameters);
+}
 
 shell::AppDescriptor app_descriptor() {
     return shell::AppDescriptor{kAppCode, kAppTitle, kAppFlags, &app_callback};

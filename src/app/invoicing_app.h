@@ -2,6 +2,8 @@
 // callback of its start-up stages and its window-program dispatcher.
 #pragma once
 
+#include <cstdint>
+
 #include "core/strval.h"
 #include "shell/app_descriptor.h"
 
@@ -12,7 +14,7 @@ inline constexpr char kAppTitle[] = "Ventalio para Windows B\xE1sico";
 inline constexpr unsigned char kAppFlags = 2;
 
 core::ErrCode app_callback(int stage);
-core::ErrCode app_dispatch(core::StrVal command);
+core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters);
 
 shell::AppDescriptor app_descriptor();
 

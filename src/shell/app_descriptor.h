@@ -17,9 +17,11 @@ using core::ErrCode;
 // the low four bits are the stage.
 using AppCallback = ErrCode (*)(int stage);
 
-// Runs a window command; answers its code, or 163 when the application does
-// not handle the command and the runtime's own dispatch should.
-using WindowDispatcher = ErrCode (*)(core::StrVal command);
+// Runs a window command given as its dispatch code (the window type's
+// number in the high 16 bits, or 163 in the low 16 bits for an unknown
+// name) and its parameters; answers its code. An application's dispatcher
+// passes what it does not handle to the runtime's.
+using WindowDispatcher = ErrCode (*)(std::uint32_t code, core::StrVal parameters);
 
 namespace startup_flag {
 inline constexpr std::uint8_t kLoadDictionary = 2;

@@ -9,6 +9,7 @@
 #include "core/number_text.h"
 #include "core/pending_error.h"
 #include "expr/locale.h"
+#include "proc/executor.h"
 #include "shell/messages/catalogue.h"
 #include "shell/messages/language_module.h"
 #include "core/cmdline.h"
@@ -135,6 +136,8 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
         return result;
     }
     core::hook_set_as<FieldVarHook>(&field_var_provider, core::hook::kFieldVars);
+    // EXEC$ runs procedures from the first statement of the session on.
+    proc::proc_start();
 
     result = store_locale();
     if (result == core::err::kOk) result = core::cmdline_normalise(command_line);
@@ -176,6 +179,7 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
 
 ErrCode runtime_stop(AppCallback callback, ErrCode session) {
     const ErrCode stage3 = callback != nullptr ? callback(3) : core::err::kOk;
+    proc::proc_stop();
     vars_stop();
     const ErrCode freed = core::core_stop();
     ErrCode code = session != 0 ? session : stage3 != 0 ? stage3 : freed;

@@ -1,11 +1,23 @@
 #include "shell/startup_steps.h"
 
+#include <string>
+
+#include "core/cmdline.h"
+#include "core/env_table.h"
+#include "core/pending_error.h"
 #include "expr/locale.h"
 #include "expr/sysvars.h"
 #include "expr/var_store.h"
 #include "platform/window_layer.h"
+#include "shell/messages/error_report.h"
+#include "shell/window_commands.h"
 
 namespace vtl::shell {
+
+namespace {
+// _SCRSTAT: the session runs the RUN option's command instead of the menu.
+constexpr std::int16_t kScrStatRun = 8;
+}  // namespace
 
 // The variable store with the system variables; formatting reads _PRECIS,
 // _AUXSTAT and the century variables from it.
@@ -30,10 +42,23 @@ ErrCode vars_define_files() { return core::err::kOk; }
 ErrCode fonts_load() { return core::err::kOk; }
 void about_show(std::string_view) {}
 
+// With RUN the session is that one window command; its failure is shown
+// and becomes the session's code.
 ErrCode menu_session(std::string_view) {
-    // There is no menu to show yet: say so and end the session cleanly.
-    platform::window_layer().notice("ventalio: el men\xFA principal a\xFAn no est\xE1 disponible");
-    return core::err::kOk;
+    bool found = false;
+    const std::string run(core::option_value(core::Option::Run, &found).view());
+    if (!found || run.empty()) {
+        // There is no menu to show yet: say so and end the session cleanly.
+        platform::window_layer().notice("ventalio: el men\xFA principal a\xFAn no est\xE1 disponible");
+        return core::err::kOk;
+    }
+    expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatRun, true);
+    // The command's error shows its own origin, not one left from start-up.
+    core::env_delete(core::env::kEnvVar, core::env::kErrorText);
+    core::err_clear();
+    const ErrCode result = window_command(core::strval_of(run), &window_dispatch_default);
+    if (result != core::err::kOk) error_show(result);
+    return result;
 }
 
 void session_mark_clean() {}

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "app/run_program.h"
@@ -109,6 +111,37 @@ TEST(Console, StartUpFailureEndsWithItsCodeAndEvaluatesNothing) {
     const RunResult r = run_console("-e 1", "", kEmpty.path());
     EXPECT_EQ(r.status, 164);  // the shop's mandatory settings file is missing
     EXPECT_EQ(r.text, "");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Console, ProceduresRunInOrderAmongExpressionsAndSayOnlyTheirFailures) {
+    const vtl::test::ScratchFolder shop("vtl_console_proc_", true);
+    FILE* f = std::fopen((shop.path() + "/R.PDC").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("X=1\r\n2+3\r\nEND\r\n", f);
+    std::fclose(f);
+    const RunResult r = run_console(
+        "-e \"EXEC\\$('';'R.PDC')\" -e 'X=7' -p R.PDC -e X -p 'R.PDC,NOPE' -e 'FN#SLEN(\"abc\")'", "", shop.path());
+    // X existed before the local run, so it keeps the value the run gave it.
+    EXPECT_EQ(r.text, "5\n7\n1\nerror 147: Error SINTAXERROR: NOPE\n3\n");
+    EXPECT_EQ(r.status, 147);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(Console, TheShopsClosingProcedureWritesItsLine) {
+    const vtl::test::ScratchFolder shop("vtl_console_cierre_", true);
+    const RunResult r = run_console("-p CIERRE.PDC -e \"EXEC\\$('';'CIERRE.PDC')\"", "", shop.path());
+    EXPECT_EQ(r.text, "Comercial Ventalio S.L. - IVA general 21%\n");
+    EXPECT_EQ(r.status, 0);
+    std::ifstream in(shop.path() + "/CIERRE.TXT", std::ios::binary);
+    const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(written, "Comercial Ventalio S.L. - IVA general 21%\r\nComercial Ventalio S.L. - IVA general 21%\r\n");
 }
 
 }  // namespace

@@ -54,3 +54,67 @@ TEST(Ventalio, HelpPrintsTheUsage) {
 }
 
 }  // namespace
+
+// A procedure file written into the shop folder for one test.
+void write_procedure(const std::string& name, const std::string& text) {
+    FILE* f = std::fopen((kShop.path() + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::fclose(f);
+}
+
+std::string read_shop_file(const std::string& name) {
+    std::string text;
+    if (FILE* f = std::fopen((kShop.path() + "/" + name).c_str(), "rb")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+TEST(Ventalio, RunOptionRunsAProcedureThatWritesItsLines) {
+    std::filesystem::remove(kShop.path() + "/SALIDA.TXT");
+    write_procedure("X.PDC", "WRITE('SALIDA.TXT';-1;'uno'+FN$CHRS(13)+FN$CHRS(10))\r\n"
+                             "WRITE('SALIDA.TXT';-1;'dos'+FN$CHRS(13)+FN$CHRS(10))\r\nEND\r\n");
+    const RunResult r = run_ventalio("\"/RUN:'PrcExec X.PDC'\"", kShop.path());
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(read_shop_file("SALIDA.TXT"), "uno\r\ndos\r\n");
+    EXPECT_EQ(r.text.find("men\xC3\xBA principal"), std::string::npos);   // no menu session
+}
+
+TEST(Ventalio, AProcedureStoppedByACommandShowsItsLineAndExits148) {
+    write_procedure("Y.PDC", "A=1\r\nB=2\r\nPRINT 'A'\r\nC=3\r\n");
+    const RunResult r = run_ventalio("/RUN:\"PrcExec Y.PDC\"", kShop.path());
+    EXPECT_EQ(r.status, 148);
+    EXPECT_NE(r.text.find("FEATUREREMOVED"), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("Line: 3 (+ remmarks):"), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("PRINT 'A'"), std::string::npos) << r.text;
+}
+
+TEST(Ventalio, TraceBit8WritesOneLinePerStatement) {
+    std::filesystem::remove(kShop.path() + "/PrcLog.txt");
+    write_procedure("T.PDC", "X=1\r\nY=2\r\nEND\r\n");
+    const RunResult r = run_ventalio("/TRACE:8 \"/RUN:'PrcExec T.PDC'\"", kShop.path());
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(read_shop_file("PrcLog.txt"), "1\t X=1\r\n2\t Y=2\r\n3\tEND \r\n");
+}
+
+TEST(Ventalio, RunCommandsThatAreNotDefinedExit163) {
+    // An unquoted value is put in capitals, so its type name no longer matches.
+    for (const char* args : {"/RUN:ExpEval", "\"/RUN:'Accept FD$=x'\"", "\"/RUN:'Nada'\""}) {
+        const RunResult r = run_ventalio(args, kShop.path());
+        EXPECT_EQ(r.status, 163) << args;
+        EXPECT_NE(r.text.find("Proceso no definido"), std::string::npos) << args << r.text;
+    }
+}
+
+TEST(Ventalio, RunEvaluatesExpressions) {
+    std::filesystem::remove(kShop.path() + "/E.TXT");
+    RunResult r = run_ventalio("\"/RUN:'ExpEval,WRITE(\\\"E.TXT\\\";-1;\\\"hecho\\\")'\"", kShop.path());
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(read_shop_file("E.TXT"), "hecho");
+    r = run_ventalio("\"/RUN:'ExpEval FN#SLEN()'\"", kShop.path());
+    EXPECT_EQ(r.status, 147) << r.text;
+    EXPECT_NE(r.text.find("SINTAXERROR(ExpExec): FN#SLEN()"), std::string::npos) << r.text;
+}

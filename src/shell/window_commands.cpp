@@ -1,0 +1,64 @@
+#include "shell/window_commands.h"
+
+#include "core/arena.h"
+#include "core/env_table.h"
+#include "expr/evaluator.h"
+#include "expr/func_macro.h"
+#include "proc/executor.h"
+#include "proc/keywords.h"
+#include "shell/context.h"
+#include "shell/messages/catalogue.h"
+
+namespace vtl::shell {
+
+namespace {
+
+namespace err = core::err;
+
+ErrCode not_defined() { return core::env_set_error_text(err::kNotHandled, msg("0031"), true); }
+
+}  // namespace
+
+std::uint32_t window_dispatch_code(std::string_view name) {
+    int number = 1;
+    std::size_t at = 0;
+    while (at <= kWindowTypes.size()) {
+        std::size_t comma = kWindowTypes.find(',', at);
+        if (comma == std::string_view::npos) comma = kWindowTypes.size();
+        if (kWindowTypes.substr(at, comma - at) == name) return window_code_of_type(number);
+        at = comma + 1;
+        ++number;
+    }
+    return kUnknownWindowType;
+}
+
+ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher) {
+    ShellContext& s = shell_context();
+    if (s.dispatcher == nullptr) s.dispatcher = dispatcher;
+    const core::ScratchScope scope;
+    const core::StrVal expanded = expr::macro_expand(text, expr::macro_flag::kPlain, core::strval_empty());
+    if (ErrCode e = core::strval_error_of(expanded)) return e;
+    const std::string_view all = expanded.view();
+    // The type name ends at the first blank outside quotes, else at the first comma.
+    std::size_t end = proc::word_end(all);
+    if (end == std::string_view::npos) end = all.find(',');
+    const std::string_view name = all.substr(0, end);
+    const std::string_view parameters = end == std::string_view::npos ? std::string_view() : all.substr(end + 1);
+    if (s.dispatcher == nullptr) return not_defined();
+    return s.dispatcher(window_dispatch_code(name), core::strval_of(parameters));
+}
+
+ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters) {
+    if ((code & 0xFFFF) != 0) return not_defined();
+    switch (static_cast<int>(code >> 16)) {
+        case window_type::kPrcExec: return proc::procedure_window(parameters);
+        case window_type::kExpEval: {
+            const core::ScratchScope scope;
+            const ErrCode r = expr::expr_eval(parameters);
+            return r >= err::kFirstError ? r : err::kOk;
+        }
+        default: return not_defined();
+    }
+}
+
+}  // namespace vtl::shell
