@@ -8,6 +8,7 @@
 
 #include "core/hooks.h"
 #include "core/long_work.h"
+#include "platform/test_screen.h"
 #include "platform/window_layer.h"
 #include "expr/evaluator.h"
 #include "expr/token.h"
@@ -117,21 +118,9 @@ TEST_F(FuncControlTest, AConditionThatNeverTurnsFalseStopsWithLoopFailure) {
     EXPECT_EQ(error_text().rfind("FN#ACUM(1;10)", 0), 0u) << error_text();
 }
 
-// A screen whose user presses Esc after a few pumps.
-class CancellingScreen final : public platform::WindowLayer {
-public:
-    bool headless() const override { return false; }
-    platform::BoxAnswer message_box(std::string_view, std::string_view, platform::BoxButtons,
-                                    platform::BoxIcon) override {
-        return platform::BoxAnswer::NotShown;
-    }
-    void notice(std::string_view) override {}
-    bool pump() override { return ++pumps < 3; }
-    int pumps = 0;
-};
-
 TEST_F(FuncControlTest, LongSummationsPumpTheScreenAndStopWhenTheUserCancels) {
-    CancellingScreen screen;
+    // A screen whose user presses Esc at the third pump.
+    TestScreen screen([](long pumps) { return pumps < 3; }, false);
     platform::window_layer_install(&screen);
     EXPECT_EQ(eval("N#=0;FN#ACUM(N#=N#+1;1)"), "error 122");
     EXPECT_EQ(screen.pumps, 3);

@@ -21,6 +21,7 @@
 #include "expr/expr_fixture.h"
 #include "expr/expr_generator.h"
 #include "platform/temp_folder.h"
+#include "platform/test_screen.h"
 #include "platform/window_layer.h"
 
 namespace vtl::test {
@@ -30,18 +31,6 @@ constexpr int kExpressions = 3000;
 constexpr std::uint32_t kSeed = 20261212;
 constexpr auto kAnswerWithin = std::chrono::seconds(60);
 
-class ImpatientScreen final : public platform::WindowLayer {
-public:
-    bool headless() const override { return true; }
-    platform::BoxAnswer message_box(std::string_view, std::string_view, platform::BoxButtons,
-                                    platform::BoxIcon) override {
-        return platform::BoxAnswer::NotShown;
-    }
-    void notice(std::string_view) override {}
-    bool pump() override { return ++pumps % 4 != 0; }
-    long pumps = 0;
-};
-
 class GeneratedExpressions : public ExprTest {};
 
 TEST_F(GeneratedExpressions, EveryOneAnswersAndLeavesTheArenaAsItWas) {
@@ -49,7 +38,7 @@ TEST_F(GeneratedExpressions, EveryOneAnswersAndLeavesTheArenaAsItWas) {
     ASSERT_FALSE(dir.path().empty());
     char* here = ::getcwd(nullptr, 0);
     ASSERT_EQ(::chdir(dir.path().c_str()), 0);   // what the expressions write lands here
-    ImpatientScreen screen;
+    TestScreen screen([](long pumps) { return pumps % 4 != 0; });
     platform::window_layer_install(&screen);
 
     std::mutex lock;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/hooks.h"
+#include "platform/test_screen.h"
 #include "platform/window_layer.h"
 #include "proc/commands.h"
 #include "proc/run_cleanup.h"
@@ -116,21 +117,9 @@ TEST_F(CleanupTest, ARunFailingWith128IsCleanedUpAnd168FromTheCleanUpCountsAsSuc
     EXPECT_EQ(run("T.PDC"), core::err::kFileIo);
 }
 
-// A window layer whose person has asked to cancel.
-class CancellingLayer final : public platform::WindowLayer {
-public:
-    bool headless() const override { return true; }
-    platform::BoxAnswer message_box(std::string_view, std::string_view, platform::BoxButtons,
-                                    platform::BoxIcon) override {
-        return platform::BoxAnswer::NotShown;
-    }
-    void notice(std::string_view) override {}
-    bool pump() override { return false; }
-};
-
 TEST_F(ExecutorTest, ACancelRequestStopsTheRunBeforeItsNextStatement) {
-    CancellingLayer layer;
-    platform::window_layer_install(&layer);
+    TestScreen screen([](long) { return false; });   // Esc pressed already
+    platform::window_layer_install(&screen);
     file("C.PDC", "CANCELLED=1\n");
     const core::ErrCode r = run("C.PDC");
     platform::window_layer_install(nullptr);
