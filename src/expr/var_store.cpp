@@ -126,7 +126,7 @@ ErrCode store_by_name(StrVal name, const Value& value) {
 }
 
 ErrCode raised(ErrCode e) {
-    if (e >= err::kFirstError) core::err_raise(1, core::Origin::VarNmAssign, e);
+    if (e >= err::kFirstError) core::err_raise(vtl::core::kRaiseIfFirst, core::Origin::VarNmAssign, e);
     return e;
 }
 
