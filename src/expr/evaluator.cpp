@@ -1,5 +1,7 @@
 #include "expr/evaluator.h"
 
+#include <cassert>
+
 #include "core/arena.h"
 #include "expr/context.h"
 #include "expr/engine.h"
@@ -34,6 +36,8 @@ ErrCode expr_eval_value(StrVal text, Value* out) {
         if (core::arena_push() != mark) core::arena_release(mark);
         if (ErrCode e = num_push(v.n)) return e;
     }
+    // The value, and only it, lies above the caller's mark.
+    assert(core::arena_push() == mark + 1);
     *out = v;
     return answer;
 }

@@ -1,7 +1,9 @@
 // The dispatcher: the table of built-in functions (name, entry, argument
-// count range, evaluation limit), name lookup, registration, the published name list, and the call
-// itself with its arena and argument-stack discipline.
+// count range, evaluation limit), name lookup, registration, the published
+// name list, and the call itself with its arena and argument-stack
+// discipline.
 #include <array>
+#include <cassert>
 #include <limits>
 #include <string>
 
@@ -236,6 +238,8 @@ ErrCode func_call(const ExprToken& call) {
         if (ErrCode e = core::strval_error_of(value); e != err::kOk) result = e;
     }
     core::env_truncate(core::env::kFnParm, stack_base);
+    // The value, if any, is the one entry above the call's mark.
+    assert(core::arena_push() <= mark + 1);
     return result;
 }
 

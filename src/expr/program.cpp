@@ -1,6 +1,7 @@
 #include "expr/program.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
@@ -51,6 +52,9 @@ void scan_all(Program& p) {
     for (;;) {
         ProgramToken pt;
         pt.tok = expr_scan_at(text, at, mode);
+        // A token lies inside its text and scanning moves forward.
+        assert(pt.tok.start <= text.len && pt.tok.end <= text.len && pt.tok.next <= text.len);
+        assert(pt.tok.next > at || pt.tok.next >= text.len);
         const bool last = pt.tok.op == Op::None && pt.tok.next >= text.len;
         at = pt.tok.next;
         p.tokens.push_back(std::move(pt));

@@ -1,6 +1,7 @@
 #include "expr/var_store.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <string>
@@ -333,6 +334,8 @@ VarHandle var_handle(StrVal name) {
 }
 
 ErrCode var_fetch_at(const VarHandle& h, Value* out) {
+    // A handle is used only while its generation holds.
+    assert(h.generation == vars_generation());
     switch (h.kind) {
         case VarKind::Integer: *out = Value::number(num_from_int(load16(h.place))); return err::kOk;
         case VarKind::Number: *out = Value::number(load64(h.place)); return err::kOk;
@@ -344,6 +347,7 @@ ErrCode var_fetch_at(const VarHandle& h, Value* out) {
 }
 
 ErrCode var_store_at(const VarHandle& h, const Value& value) {
+    assert(h.generation == vars_generation());
     if (ErrCode e = type_check(h.kind, value)) return raised(e);
     void* place = const_cast<void*>(h.place);
     switch (h.kind) {
