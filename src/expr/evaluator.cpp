@@ -8,6 +8,7 @@
 #include "expr/format_number.h"
 #include "expr/numbers.h"
 #include "expr/program.h"
+#include "expr/preprocess.h"
 #include "expr/scanner.h"
 #include "expr/vars.h"
 

@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "expr/func_records.h"
 #include "expr/functions.h"
 
 namespace vtl::expr {
+
+struct RecordFunctions;   // expr/func_records.h
 
 // SORT$ keeps at most this many lists at a time; a list holds at most
 // kSortListBytesMax bytes of items.

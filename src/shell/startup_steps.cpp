@@ -2,6 +2,7 @@
 
 #include "expr/locale.h"
 #include "expr/sysvars.h"
+#include "expr/var_lifecycle.h"
 #include "expr/var_store.h"
 #include "platform/window_layer.h"
 
