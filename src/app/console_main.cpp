@@ -146,7 +146,7 @@ ErrCode answer(std::string_view utf8) {
         result = text.size() > vtl::core::kMaxText ? err::kStringTooLong
                                                     : vtl::expr::expr_eval(vtl::core::strval_of(text));
         if (result >= err::kCancelled) {
-            vtl::core::err_raise(1, vtl::core::Origin::ExpExec, result);
+            vtl::core::err_raise(vtl::core::kRaiseIfFirst, vtl::core::Origin::ExpExec, result);
             write_line("error " + std::to_string(result) + ": " + vtl::shell::error_message(result));
         } else if (result == vtl::expr::kTypeText) {
             write_line(vtl::core::arena_current().view());

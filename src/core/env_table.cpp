@@ -37,7 +37,7 @@ bool points_into_table(StrVal v) {
 }
 
 ErrCode index_refused() {
-    err_raise(1, Origin::DynStrings, err::kStrOutBound);
+    err_raise(vtl::core::kRaiseIfFirst, Origin::DynStrings, err::kStrOutBound);
     return err::kStrOutBound;
 }
 
@@ -85,7 +85,7 @@ ErrCode store(int section, int slot, StrVal v) {
 
 ErrCode env_create() {
     T().block = blk_alloc(BlockTag::EnvTable, kEnvBytes, 0);
-    if (T().block == nullptr) return err_raise(1, Origin::StringInit, err::kStrOutBound);
+    if (T().block == nullptr) return err_raise(vtl::core::kRaiseIfFirst, Origin::StringInit, err::kStrOutBound);
     T().slots_used = 0;
     T().bytes_used = 0;
     return err::kOk;
@@ -101,7 +101,7 @@ char* env_block() { return T().block; }
 ErrCode env_set(int section, int slot, StrVal v) {
     ScratchScope scope;
     ErrCode result = store(section, slot, v);
-    if (result != err::kOk) err_raise(1, Origin::StringAssign, err::kLoadStrError);
+    if (result != err::kOk) err_raise(vtl::core::kRaiseIfFirst, Origin::StringAssign, err::kLoadStrError);
     return result;
 }
 

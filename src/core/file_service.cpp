@@ -41,7 +41,7 @@ FileSlot* file_slot(FileHandle h) {
 
 ErrCode file_record(std::string_view text, ErrCode code, std::uint8_t flags) {
     if (code < err::kFirstError || code == kAtEnd || (flags & open_flag::kSilent) != 0) return code;
-    core::err_raise(1, core::Origin::Streams, code);
+    core::err_raise(vtl::core::kRaiseIfFirst, core::Origin::Streams, code);
     if (core::env_block() != nullptr) core::env_set_error_text(code, core::strval_of(text), false);
     return code;
 }
@@ -89,7 +89,7 @@ namespace {
 
 FileIo fail(FileSlot& s, ErrCode code) { return FileIo{0, file_record(s.name_view(), code, s.flags)}; }
 
-FileIo not_open() { return FileIo{0, core::err_raise(1, core::Origin::Streams, err::kBadFileNumber)}; }
+FileIo not_open() { return FileIo{0, core::err_raise(vtl::core::kRaiseIfFirst, core::Origin::Streams, err::kBadFileNumber)}; }
 
 // Makes the window hold the byte at `at`: 1, 0 when `at` is past the end,
 // or -errno.

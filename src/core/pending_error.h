@@ -13,8 +13,12 @@ struct PendingError {
     Origin origin = Origin::None;
 };
 
-// condition 0: nothing. Otherwise the pending error becomes (code, origin)
-// when none is pending and code >= 128, or always when condition is 2.
+// How err_raise treats the pending error.
+inline constexpr int kRaiseNever = 0;     // nothing happens
+inline constexpr int kRaiseIfFirst = 1;   // only when none is pending and the code is 128 or more
+inline constexpr int kRaiseForce = 2;     // always
+
+// The pending error becomes (code, origin) as `condition` says (above).
 // Answers `code` so that it can wrap a return.
 ErrCode err_raise(int condition, Origin origin, ErrCode code);
 

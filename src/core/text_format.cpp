@@ -193,7 +193,7 @@ StrVal text_format(std::uint32_t capacity, std::string_view format, std::span<co
         ++next_arg;
         put_arg(out, dir, arg);
     }
-    if (out.overflow) return err_raise_value(1, Origin::FormatStrings, err::kStringTooLong, strval_empty());
+    if (out.overflow) return err_raise_value(vtl::core::kRaiseIfFirst, Origin::FormatStrings, err::kStringTooLong, strval_empty());
     return scope.copy_out(StrVal{buf, static_cast<std::uint16_t>(out.len)});
 }
 

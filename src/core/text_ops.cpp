@@ -183,10 +183,10 @@ StrVal text_replace(StrVal text, StrVal pattern, StrVal replacement, bool plain)
     const std::int64_t count = count_word(text, pattern, plain_search);
     const std::int64_t total = std::int64_t{text.len} + count * (std::int64_t{replacement.len} - pattern.len);
     if (total > static_cast<std::int64_t>(kMaxText))
-        return err_raise_value(1, Origin::StrConcat, kReplaceFailed, strval_empty());
+        return err_raise_value(vtl::core::kRaiseIfFirst, Origin::StrConcat, kReplaceFailed, strval_empty());
     ScratchScope scope;
     char* out = reserve(static_cast<std::uint32_t>(total));
-    if (out == nullptr) return err_raise_value(1, Origin::StrConcat, kReplaceFailed, strval_empty());
+    if (out == nullptr) return err_raise_value(vtl::core::kRaiseIfFirst, Origin::StrConcat, kReplaceFailed, strval_empty());
     char* p = out;
     std::uint32_t from = 0;
     for (std::int64_t i = 0; i < count; ++i) {

@@ -15,24 +15,10 @@
 
 #include "core/errcode.h"
 #include "core/strval.h"
+#include "expr/call_args.h"
 #include "expr/token.h"
 
 namespace vtl::expr {
-
-// Bits of an argument's type word.
-inline constexpr std::uint16_t kArgText = 1;      // the value is a text
-inline constexpr std::uint16_t kArgEmpty = 0x100; // nothing was written for it
-
-// Evaluation limits a function may ask for.
-inline constexpr int kArgsAll = 255;
-inline constexpr int kArgsNone = 0;
-
-struct ExprArgs {
-    ErrCode status = 0;   // the first failing argument's code, else 0
-    int count = 0;
-    int base = 0;         // the stack's count before the arguments
-    std::uint16_t types[kMaxArgs] = {};
-};
 
 // Evaluates at most `limit` (and at most kMaxArgs) arguments of the call;
 // arguments after them are not evaluated. The arena is back at its level

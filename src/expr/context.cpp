@@ -7,6 +7,8 @@ ExprContext& expr_context() {
     return instance;
 }
 
+ProgramStore& program_store() { return expr_context().programs; }
+
 void expr_set_fields(const FieldProvider* provider) { expr_context().fields = provider; }
 
 const FieldProvider* expr_fields() { return expr_context().fields; }

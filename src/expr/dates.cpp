@@ -1,6 +1,7 @@
 #include "expr/dates.h"
 
-#include <ctime>
+#include "platform/os_clock.h"
+
 #include <cstring>
 
 #include "core/arena.h"
@@ -132,13 +133,6 @@ void normalise(Ymd& d) {
     }
 }
 
-std::int32_t system_today() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    if (localtime_r(&now, &local) == nullptr) return 0;
-    return static_cast<std::int32_t>((local.tm_year + 1900) * kDateYear + (local.tm_mon + 1) * kDateMonth +
-                                     local.tm_mday);
-}
 
 }  // namespace
 
@@ -328,9 +322,6 @@ std::int64_t date_shift(StrVal date, std::int64_t amount, DateUnit unit) {
     return number_of(d);
 }
 
-std::int32_t date_today() {
-    const FormatContext& c = format_context();
-    return c.clock != nullptr ? c.clock() : system_today();
-}
+std::int32_t date_today() { return platform::os_local_now().date; }
 
 }  // namespace vtl::expr

@@ -373,7 +373,7 @@ Cur loop(const Program& p, Cur cur, Value& v, int m) {
 ErrCode run_nested(const Program& p, Value& v) {
     ExprContext& c = ctx();
     if (c.depth + 1 > kNestingMax) {
-        core::err_raise(1, core::Origin::ExpExec, err::kOutOfMemory);
+        core::err_raise(vtl::core::kRaiseIfFirst, core::Origin::ExpExec, err::kOutOfMemory);
         return err::kOutOfMemory;
     }
     return run(p, v);
@@ -420,7 +420,7 @@ ErrCode run(const Program& p, Value& v) {
     v = Value::empty_text();
     if (p.prepared.status != err::kOk) {
         if (!p.prepared.error_text.empty()) note_failure(core::strval_of(p.prepared.error_text));
-        core::err_raise(1, core::Origin::ExpExec, p.prepared.status);
+        core::err_raise(vtl::core::kRaiseIfFirst, core::Origin::ExpExec, p.prepared.status);
         return p.prepared.status;
     }
     ExprContext& c = ctx();
@@ -443,7 +443,7 @@ ErrCode run(const Program& p, Value& v) {
     const ErrCode s = cur.status;
     if (s == kBadType && v.text) v = Value::empty_text();
     if (s >= err::kCancelled && s != err::kNullExpression) {
-        core::err_raise(1, core::Origin::ExpExec, s);
+        core::err_raise(vtl::core::kRaiseIfFirst, core::Origin::ExpExec, s);
         if (failed(s)) note_failure(StrVal{p.text.data() + from, static_cast<std::uint16_t>(p.text.size() - from)});
     }
     if (s != err::kOk && s != err::kNullExpression) return s;

@@ -1,11 +1,14 @@
 #include "expr/evaluator.h"
 
+#include <cassert>
+
 #include "core/arena.h"
 #include "expr/context.h"
 #include "expr/engine.h"
 #include "expr/format_number.h"
 #include "expr/numbers.h"
 #include "expr/program.h"
+#include "expr/preprocess.h"
 #include "expr/scanner.h"
 #include "expr/vars.h"
 
@@ -34,6 +37,8 @@ ErrCode expr_eval_value(StrVal text, Value* out) {
         if (core::arena_push() != mark) core::arena_release(mark);
         if (ErrCode e = num_push(v.n)) return e;
     }
+    // The value, and only it, lies above the caller's mark.
+    assert(core::arena_push() == mark + 1);
     *out = v;
     return answer;
 }

@@ -30,7 +30,7 @@ bool is_numeric_type(char type) { return type == 'N' || static_cast<unsigned cha
 char mask_type(char type) { return is_number_digit_type(type) ? type : 'N'; }
 
 StrVal fail(core::ErrCode code) {
-    return core::err_raise_value(1, core::Origin::FormatStrings, code, core::strval_empty());
+    return core::err_raise_value(vtl::core::kRaiseIfFirst, core::Origin::FormatStrings, code, core::strval_empty());
 }
 
 // The text at the width: cut, or padded with blanks on the right (left

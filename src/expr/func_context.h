@@ -1,6 +1,6 @@
 // The process-wide state of the function library: the registered
-// functions, the sorted lists of SORT$, the installed record-file provider
-// and the clock TIME$ reads. Everything runs on the user-interface thread;
+// functions, the sorted lists of SORT$, and the installed record-file
+// provider. Everything runs on the user-interface thread;
 // nothing here is synchronised.
 #pragma once
 
@@ -10,10 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "expr/func_records.h"
 #include "expr/functions.h"
 
 namespace vtl::expr {
+
+struct RecordFunctions;   // expr/func_records.h
 
 // SORT$ keeps at most this many lists at a time; a list holds at most
 // kSortListBytesMax bytes of items.
@@ -36,8 +37,6 @@ struct RegisteredFunction {
     FuncEntry entry = nullptr;
 };
 
-// The time of day in milliseconds since local midnight.
-using TimeOfDayClock = std::int32_t (*)();
 
 struct FuncContext {
     std::array<RegisteredFunction, kFuncRegisteredMax> registered;
@@ -45,7 +44,6 @@ struct FuncContext {
     std::uint32_t generation = 0;
     std::array<SortList, kSortListsMax> sort_lists;
     const RecordFunctions* records = nullptr;
-    TimeOfDayClock clock = nullptr;   // null: the system clock
 };
 
 FuncContext& func_context();

@@ -1,7 +1,9 @@
 // The dispatcher: the table of built-in functions (name, entry, argument
-// count range, evaluation limit), name lookup, registration, the published name list, and the call
-// itself with its arena and argument-stack discipline.
+// count range, evaluation limit), name lookup, registration, the published
+// name list, and the call itself with its arena and argument-stack
+// discipline.
 #include <array>
+#include <cassert>
 #include <limits>
 #include <string>
 
@@ -13,6 +15,7 @@
 #include "expr/func_library.h"
 #include "expr/functions.h"
 #include "expr/numbers.h"
+#include "expr/sysvars.h"
 #include "expr/vars.h"
 
 namespace vtl::expr {
@@ -85,10 +88,6 @@ constexpr int kSqlChild = 33;
 static_assert(kBuiltins[kSqlChild - 1].name == "SQLCHILD");
 // SQLCHILD nests at most this deep.
 constexpr int kSqlDepthMax = 7;
-// Indices of the system variables SQLCHILD saves and restores.
-constexpr int kSysCurRow = 9;
-constexpr int kSysIer = 14;
-constexpr int kSysSqlStack = 16;
 
 constexpr char kListJoiner = core::kNulSeparator;
 
@@ -214,13 +213,13 @@ ErrCode func_call(const ExprToken& call) {
 
     // SQLCHILD does no database work: it checks and takes one level of
     // nesting, and everything it touched is put back when it returns.
-    const std::int16_t saved_row = sysvar_get(kSysCurRow);
-    const std::int16_t saved_ier = sysvar_get(kSysIer);
-    const std::int16_t saved_depth = sysvar_get(kSysSqlStack);
+    const std::int16_t saved_row = sysvar_get(SysVar::CurRow);
+    const std::int16_t saved_ier = sysvar_get(SysVar::Ier);
+    const std::int16_t saved_depth = sysvar_get(SysVar::SqlStk);
     if (number == kSqlChild) {
         if (saved_depth + 1 > kSqlDepthMax) return err::kStrOutBound;
-        sysvar_set(kSysCurRow, 0);
-        sysvar_set(kSysSqlStack, static_cast<std::int16_t>(saved_depth + 1));
+        sysvar_set(SysVar::CurRow, 0);
+        sysvar_set(SysVar::SqlStk, static_cast<std::int16_t>(saved_depth + 1));
     }
 
     const ExprArgs args = expr_arguments(call, limit_of(number));
@@ -228,9 +227,9 @@ ErrCode func_call(const ExprToken& call) {
     if (result == err::kOk) result = run(number, FuncCall{call, args});
 
     if (number == kSqlChild) {
-        sysvar_set(kSysCurRow, saved_row);
-        sysvar_set(kSysIer, saved_ier);
-        sysvar_set(kSysSqlStack, saved_depth);
+        sysvar_set(SysVar::CurRow, saved_row);
+        sysvar_set(SysVar::Ier, saved_ier);
+        sysvar_set(SysVar::SqlStk, saved_depth);
     }
     if (fn::stops(result)) {
         core::arena_release(mark);
@@ -239,6 +238,8 @@ ErrCode func_call(const ExprToken& call) {
         if (ErrCode e = core::strval_error_of(value); e != err::kOk) result = e;
     }
     core::env_truncate(core::env::kFnParm, stack_base);
+    // The value, if any, is the one entry above the call's mark.
+    assert(core::arena_push() <= mark + 1);
     return result;
 }
 

@@ -1,10 +1,8 @@
 // Formatting functions: FN#VALN (typed numbers and date arithmetic),
 // FN$DATE, FN$MASK and TIME$. The formatting itself lives in the format_*,
 // locale and dates modules; these read the arguments and choose.
-#include <ctime>
 #include <string_view>
 
-#include <sys/time.h>
 
 #include "core/arena.h"
 #include "core/file_service_names.h"
@@ -16,6 +14,7 @@
 #include "expr/format_number.h"
 #include "expr/func_context.h"
 #include "expr/func_library.h"
+#include "platform/os_clock.h"
 #include "expr/numbers.h"
 
 namespace vtl::expr::fn {
@@ -49,21 +48,7 @@ constexpr int kTimeFieldsMax = 3;
 // Hours are shown with two digits at least and held below this.
 constexpr std::int64_t kHoursMax = 9999;
 
-std::int32_t system_time_of_day() {
-    timeval now{};
-    gettimeofday(&now, nullptr);
-    const std::time_t seconds = now.tv_sec;
-    std::tm local{};
-    if (localtime_r(&seconds, &local) == nullptr) return 0;
-    return static_cast<std::int32_t>(
-        ((local.tm_hour * kMinutesPerHour + local.tm_min) * kSecondsPerMinute + local.tm_sec) * kMsPerSecond +
-        now.tv_usec / 1000);
-}
-
-std::int32_t time_of_day() {
-    const FuncContext& c = func_context();
-    return c.clock != nullptr ? c.clock() : system_time_of_day();
-}
+std::int32_t time_of_day() { return platform::os_local_now().ms_of_day; }
 
 // A typed time "h:m:s.fff" (one field is seconds, two minutes and seconds,
 // three hours, minutes and seconds) in milliseconds. The fraction is read

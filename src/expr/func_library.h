@@ -2,10 +2,10 @@
 // dispatcher, the helpers its families share, and the entry of every
 // built-in function by family. The dispatcher has checked the argument
 // count against the function's range in its table; each function reads its
-// arguments, leaves its value as
-// the current arena entry (a text for the "$" functions, an 8-byte number
-// for the others) and answers 0 or a code; the dispatcher brings the value
-// down to the call's level and restores the argument stack.
+// arguments, leaves its value as the current arena entry (a text for the
+// "$" functions, an 8-byte number for the others) and answers 0 or a code;
+// the dispatcher brings the value down to the call's level and restores
+// the argument stack.
 #pragma once
 
 #include <cstdint>

@@ -15,7 +15,7 @@
 
 #include "core/errcode.h"
 #include "core/strval.h"
-#include "expr/arguments.h"
+#include "expr/call_args.h"
 
 namespace vtl::expr {
 

@@ -19,6 +19,7 @@
 #include "core/search.h"
 #include "expr/func_context.h"
 #include "expr/func_library.h"
+#include "expr/sysvars.h"
 #include "expr/vars.h"
 
 namespace vtl::expr::fn {
@@ -49,7 +50,6 @@ constexpr std::int64_t kNulFields = 64;
 constexpr std::int64_t kTrimPadding = 128;
 
 // Statuses left in _IER.
-constexpr int kSysIer = 14;
 constexpr std::int16_t kStatusDuplicate = 5;
 constexpr std::int16_t kStatusBeyond = 2;
 
@@ -143,7 +143,7 @@ ErrCode add_item(SortList& list, const Handle& h, StrVal text) {
         if (list.descending ? cmp <= 0 : cmp >= 0) break;
     }
     if (list.unique && i < list.count && cmp == 0) {
-        sysvar_set(kSysIer, kStatusDuplicate);
+        sysvar_set(SysVar::Ier, kStatusDuplicate);
         return push_handle(h);
     }
     const std::size_t bytes = (std::size_t{list.count} + 1) * list.item_size;
@@ -153,7 +153,7 @@ ErrCode add_item(SortList& list, const Handle& h, StrVal text) {
     list.items.insert(list.items.begin() + static_cast<std::ptrdiff_t>(std::size_t{i} * list.item_size), item.begin(),
                       item.end());
     ++list.count;
-    sysvar_set(kSysIer, 0);
+    sysvar_set(SysVar::Ier, 0);
     return push_handle(h);
 }
 
@@ -179,7 +179,7 @@ ErrCode move(const SortList& list, Handle h, StrVal action) {
         p = list.count - 1;
         status = kStatusBeyond;
     }
-    sysvar_set(kSysIer, status);
+    sysvar_set(SysVar::Ier, status);
     h.position = static_cast<std::uint32_t>(p);
     return push_handle(h);
 }

@@ -29,7 +29,7 @@
 
 #include "core/errcode.h"
 #include "core/strval.h"
-#include "expr/arguments.h"
+#include "expr/call_args.h"
 #include "expr/token.h"
 #include "expr/value.h"
 

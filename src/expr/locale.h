@@ -10,8 +10,8 @@
 //
 // The system variables formatting depends on (_PRECIS, _AUXSTAT, _BYEAR,
 // _BKYEAR) are read through a reader the variable store installs; without
-// one they keep their start-up values. Today's date comes from a clock that
-// tests may replace.
+// one they keep their start-up values. Today's date comes from the clock of
+// platform/os_clock.h.
 #pragma once
 
 #include <cstddef>
@@ -66,8 +66,6 @@ inline constexpr int kMaxPrecis = 4;
 inline constexpr int kAuxEmptyDateStaysEmpty = 64;
 
 using SysVarReader = std::int16_t (*)(int index);
-// Today's local calendar date as a date number (year x 10000 + month x 100 + day).
-using DateClock = std::int32_t (*)();
 
 struct FormatContext {
     char locale_text[kLocaleTextMax] = {};
@@ -75,7 +73,6 @@ struct FormatContext {
     bool locale_parsed = false;
     Locale locale;
     SysVarReader sysvar = nullptr;   // null: the start-up values above
-    DateClock clock = nullptr;       // null: the system clock
 };
 
 FormatContext& format_context();

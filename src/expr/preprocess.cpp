@@ -1,5 +1,7 @@
 #include "expr/preprocess.h"
 
+#include "core/arena.h"
+#include "core/env_table.h"
 #include "core/lists.h"
 #include "core/search.h"
 #include "expr/operators.h"
@@ -184,6 +186,44 @@ Preprocessed expr_preprocess(StrVal raw, std::string& out) {
     r.status = expand_macros(out);
     if (r.status != core::err::kOk) r.error_text = std::string(t);
     return r;
+}
+
+ExprToken expr_prepare(StrVal text) {
+    ExprToken t;
+    std::string out;
+    const Preprocessed r = expr_preprocess(text, out);
+    t.status = r.status;
+    if (r.status != core::err::kOk) {
+        if (!r.error_text.empty()) core::env_set_error_text(r.status, core::strval_of(r.error_text), true);
+        t.text = core::strval_empty();
+        return t;
+    }
+    if (out == text.view()) {
+        t.text = text;
+    } else {
+        const StrVal copy = core::arena_text(out);
+        if (ErrCode e = core::strval_error_of(copy)) {
+            t.status = e;
+            t.text = core::strval_empty();
+            return t;
+        }
+        t.text = copy;
+    }
+    return t;
+}
+
+ErrCode expr_is_text(StrVal text) {
+    core::ScratchScope scope;
+    ExprToken t = expr_prepare(text);
+    if (t.status != core::err::kOk) return t.status;
+    for (;;) {
+        t = expr_scan(t);
+        if (t.op != Op::None) {
+            const bool text_operand = (t.kind & kind::kText) != 0;
+            return text_operand && (t.op == Op::Add || t.op == Op::Assign) ? kTypeText : kTypeNumber;
+        }
+        if (t.next >= t.text.len) return (t.kind & kind::kText) != 0 ? kTypeText : kTypeNumber;
+    }
 }
 
 }  // namespace vtl::expr

@@ -12,6 +12,7 @@
 
 #include "core/errcode.h"
 #include "core/strval.h"
+#include "expr/token.h"
 
 namespace vtl::expr {
 
@@ -34,5 +35,19 @@ struct Preprocessed {
 // blank (the error text is the rest of the text from it), 146 an expansion
 // beyond 65535 bytes.
 Preprocessed expr_preprocess(core::StrVal raw, std::string& out);
+
+// The preprocessed text as a token before its first operand: blanks
+// checked and removed, "_ACCEPT#(" and "_ACCEPT$(" expanded. Status 129 for
+// unbalanced parentheses, 147 for a blank between operands (or at either
+// end), 146 when the expansion would pass 65535 bytes; the failing text is
+// appended to the last error text. The text is an arena entry at the
+// caller's level when preprocessing changed it, else the text given.
+ExprToken expr_prepare(core::StrVal text);
+
+// 1 when the text is a text expression, 0 when a number one, or an error
+// code: operands are scanned until the first operator; a text operand
+// followed by an operator other than "+" or "=" counts as a number.
+ErrCode expr_is_text(core::StrVal text);
+
 
 }  // namespace vtl::expr

@@ -1,12 +1,12 @@
 #include "expr/program.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <vector>
 
 #include "core/arena.h"
 #include "core/text_ops.h"
-#include "expr/context.h"
 #include "expr/functions.h"
 #include "expr/scanner.h"
 
@@ -51,6 +51,9 @@ void scan_all(Program& p) {
     for (;;) {
         ProgramToken pt;
         pt.tok = expr_scan_at(text, at, mode);
+        // A token lies inside its text and scanning moves forward.
+        assert(pt.tok.start <= text.len && pt.tok.end <= text.len && pt.tok.next <= text.len);
+        assert(pt.tok.next > at || pt.tok.next >= text.len);
         const bool last = pt.tok.op == Op::None && pt.tok.next >= text.len;
         at = pt.tok.next;
         p.tokens.push_back(std::move(pt));
@@ -89,7 +92,7 @@ void account(ProgramStore& store, const Program& root, std::size_t bytes) {
 
 template <class Map>
 const Program& find_or_scan(Map& map, RecentProgram* recent, StrVal text, bool arguments) {
-    ProgramStore& store = expr_context().programs;
+    ProgramStore& store = program_store();
     RecentProgram& r = recent[recent_slot(text)];
     if (r.at == text.ptr && r.len == text.len && r.program != nullptr &&
         std::memcmp(r.program->source.data(), text.ptr, text.len) == 0) {
@@ -117,7 +120,7 @@ const Program& child_of(const Program& owner, const ProgramToken& pt, bool argum
         pt.child = scan(inner, arguments);
         pt.child->source = inner.view();
         pt.child->root = owner.root;
-        account(expr_context().programs, *owner.root, footprint(*pt.child));
+        account(program_store(), *owner.root, footprint(*pt.child));
     }
     return *pt.child;
 }
@@ -162,12 +165,12 @@ void trim(ProgramStore& store) {
 }  // namespace
 
 const Program& program_for_expression(StrVal text) {
-    ProgramStore& store = expr_context().programs;
+    ProgramStore& store = program_store();
     return find_or_scan(store.expressions, store.recent_expressions, text, false);
 }
 
 const Program& program_for_arguments(StrVal inner) {
-    ProgramStore& store = expr_context().programs;
+    ProgramStore& store = program_store();
     return find_or_scan(store.argument_lists, store.recent_argument_lists, inner, true);
 }
 
@@ -190,7 +193,7 @@ void program_store_check(ProgramStore& store) {
 }
 
 void program_store_clear() {
-    ProgramStore& store = expr_context().programs;
+    ProgramStore& store = program_store();
     store.expressions.clear();
     store.argument_lists.clear();
     for (RecentProgram& r : store.recent_expressions) r = RecentProgram{};
@@ -200,7 +203,7 @@ void program_store_clear() {
 }
 
 std::size_t program_store_count() {
-    const ProgramStore& store = expr_context().programs;
+    const ProgramStore& store = program_store();
     return store.expressions.size() + store.argument_lists.size();
 }
 

@@ -132,6 +132,9 @@ struct ProgramStore {
     bool over_limit = false;   // grown past a limit: trimmed before the next evaluation
 };
 
+// The store of the running process (it lives in the evaluator's context).
+ProgramStore& program_store();
+
 const Program& program_for_expression(StrVal text);
 const Program& program_for_arguments(StrVal inner);
 

@@ -7,7 +7,6 @@
 #include "core/search.h"
 #include "expr/fields.h"
 #include "expr/functions.h"
-#include "expr/preprocess.h"
 
 namespace vtl::expr {
 
@@ -109,30 +108,6 @@ ExprToken expr_scan_at(StrVal text, std::uint16_t from, ScanMode mode) {
     return t;
 }
 
-ExprToken expr_prepare(StrVal text) {
-    ExprToken t;
-    std::string out;
-    const Preprocessed r = expr_preprocess(text, out);
-    t.status = r.status;
-    if (r.status != core::err::kOk) {
-        if (!r.error_text.empty()) core::env_set_error_text(r.status, core::strval_of(r.error_text), true);
-        t.text = core::strval_empty();
-        return t;
-    }
-    if (out == text.view()) {
-        t.text = text;
-    } else {
-        const StrVal copy = core::arena_text(out);
-        if (ErrCode e = core::strval_error_of(copy)) {
-            t.status = e;
-            t.text = core::strval_empty();
-            return t;
-        }
-        t.text = copy;
-    }
-    return t;
-}
-
 ExprToken expr_scan(const ExprToken& previous) { return expr_scan_at(previous.text, previous.next); }
 
 ExprToken expr_skip_argument(const ExprToken& token) {
@@ -161,19 +136,6 @@ ArgSpans expr_text_spans(StrVal inner) {
 
 ArgSpans expr_argument_spans(const ExprToken& call) { return expr_text_spans(call.inner_text()); }
 
-ErrCode expr_is_text(StrVal text) {
-    core::ScratchScope scope;
-    ExprToken t = expr_prepare(text);
-    if (t.status != core::err::kOk) return t.status;
-    for (;;) {
-        t = expr_scan(t);
-        if (t.op != Op::None) {
-            const bool text_operand = (t.kind & kind::kText) != 0;
-            return text_operand && (t.op == Op::Add || t.op == Op::Assign) ? kTypeText : kTypeNumber;
-        }
-        if (t.next >= t.text.len) return (t.kind & kind::kText) != 0 ? kTypeText : kTypeNumber;
-    }
-}
 
 StrVal expr_nth(StrVal text, int n) {
     if (!text.is_text() || n < 1) return core::strval_empty();

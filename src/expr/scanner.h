@@ -38,14 +38,6 @@ ExprToken expr_scan_at(StrVal text, std::uint16_t from, ScanMode mode = {});
 // is 64 when `at_paren`, else 0.
 std::uint16_t expr_classify(StrVal operand, bool at_paren, bool field_types = true);
 
-// The preprocessed text as a token before its first operand: blanks
-// checked and removed, "_ACCEPT#(" and "_ACCEPT$(" expanded. Status 129 for
-// unbalanced parentheses, 147 for a blank between operands (or at either
-// end), 146 when the expansion would pass 65535 bytes; the failing text is
-// appended to the last error text. The text is an arena entry at the
-// caller's level when preprocessing changed it, else the text given.
-ExprToken expr_prepare(StrVal text);
-
 // The token for the next operand, scanning from the previous token's next.
 ExprToken expr_scan(const ExprToken& previous);
 
@@ -66,11 +58,6 @@ struct ArgSpans {
 };
 ArgSpans expr_argument_spans(const ExprToken& call);
 ArgSpans expr_text_spans(StrVal inner);
-
-// 1 when the text is a text expression, 0 when a number one, or an error
-// code: operands are scanned until the first operator; a text operand
-// followed by an operator other than "+" or "=" counts as a number.
-ErrCode expr_is_text(StrVal text);
 
 // The text of the n-th (1-based) expression of a sequence: operands joined
 // by operators, up to the next argument separator. The empty text when

@@ -1,8 +1,7 @@
 // System variables and constants: the fixed set of "_" variables through
 // which the runtime and the application talk (decimals, last key, device
 // geometry, status bits, counters), created first so that their indices
-// are fixed, and the "." constant keys and texts of the expression
-// language.
+// are fixed. The "." constants are in expr/constants.h.
 //
 // The 44 integer system variables are the first 44 integer variables, in
 // the order of kSysVarList; the runtime reads and writes them by index
@@ -48,10 +47,11 @@ inline constexpr int kSysTextAcum = 0;
 inline constexpr int kSysTextAcumNames = 1;   // _ACUMX$: the accumulators' names
 inline constexpr int kSysTextLText = 2;
 
-// A fresh variable store holding the system variables, in list order with
-// their start-up values; hook 0 is not asked. The first failure is the
-// answer (the store then holds what was defined before it).
-ErrCode sysvars_create();
+// Defines the system variables in a fresh variable store, in list order
+// with their start-up values; hook 0 is not asked. The first failure is
+// the answer (the store then holds what was defined before it).
+// sysvars_create (expr/var_lifecycle.h) makes the store and calls this.
+ErrCode sysvars_define();
 
 inline std::int16_t sysvar_get(SysVar v) { return sysvar_get(static_cast<int>(v)); }
 inline void sysvar_set(SysVar v, std::int16_t value) { sysvar_set(static_cast<int>(v), value); }
@@ -60,9 +60,5 @@ inline void sysvar_set(SysVar v, std::int16_t value) { sysvar_set(static_cast<in
 bool sysvar_test(int index, std::int16_t mask);
 // Sets (on) or clears the mask's bits; true when any of them is set after.
 bool sysvar_flag(int index, std::int16_t mask, bool on);
-
-// The constant text of a name written ".lf$", ".tab$", ".pchr$" or
-// ".null$" (the name given without its "."); false for any other.
-bool const_text(std::string_view name, StrVal* out);
 
 }  // namespace vtl::expr

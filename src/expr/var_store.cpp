@@ -1,6 +1,7 @@
 #include "expr/var_store.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 #include <new>
 #include <string>
@@ -13,15 +14,10 @@
 #include "core/pending_error.h"
 #include "core/text_format.h"
 #include "core/text_ops.h"
-#include "expr/arrays.h"
 #include "expr/numbers.h"
-#include "expr/sysvars.h"
+#include "expr/constants.h"
 
 namespace vtl::expr {
-
-namespace detail {
-constinit VarsContext vars_context_instance;
-}
 
 namespace {
 
@@ -59,11 +55,6 @@ bool valid_name(std::string_view name) {
     return !name.empty() && name[0] != kConstPrefix && name.find_first_of(kNameBreakers) == std::string_view::npos;
 }
 
-void drop(VarsContext& c) {
-    c.registry = nullptr;
-    c.template_depth = 0;
-    vars_touch();
-}
 
 std::int16_t load16(const void* p) {
     std::int16_t v;
@@ -126,53 +117,12 @@ ErrCode store_by_name(StrVal name, const Value& value) {
 }
 
 ErrCode raised(ErrCode e) {
-    if (e >= err::kFirstError) core::err_raise(1, core::Origin::VarNmAssign, e);
+    if (e >= err::kFirstError) core::err_raise(vtl::core::kRaiseIfFirst, core::Origin::VarNmAssign, e);
     return e;
 }
 
 }  // namespace
 
-VarsContext* vars_ready() {
-    VarsContext& c = vars_context();
-    if (vars_live(c)) return &c;
-    // The core was stopped under the store: its blocks are gone already.
-    if (c.registry != nullptr) drop(c);
-    if (!core::context().started) return nullptr;
-    sysvars_create();
-    return vars_live(c) ? &c : nullptr;
-}
-
-ErrCode vars_create() {
-    vars_free();
-    VarsContext& c = vars_context();
-    constexpr std::uint32_t bytes = kTypedSlots * sizeof(TypedArray);
-    char* block = core::blk_alloc(core::BlockTag::TypedArrays, bytes, 0);
-    if (block == nullptr) return err::kMemoryAllocError;
-    const core::BlockTable& table = core::context().blocks;
-    for (std::size_t i = 0; i < table.entries.size(); ++i)
-        if (table.entries[i].ptr == block) c.registry_entry = i;
-    for (int slot = 0; slot < kTypedSlots; ++slot) new (block + slot * sizeof(TypedArray)) TypedArray{};
-    c.registry = std::launder(reinterpret_cast<TypedArray*>(block));
-    c.blocks = &table;
-    core::env_truncate(kVarNamesSection, 0);
-    core::env_truncate(kVarTextsSection, 0);
-    vars_touch();
-    return err::kOk;
-}
-
-void vars_free() {
-    VarsContext& c = vars_context();
-    if (vars_live(c)) {
-        arrays_free_all();
-        typed_free_all();
-        core::blk_free(core::BlockTag::TypedArrays, reinterpret_cast<char*>(c.registry));
-        core::env_truncate(kVarNamesSection, 0);
-        core::env_truncate(kVarTextsSection, 0);
-    }
-    drop(c);
-}
-
-void vars_touch() { ++vars_context().generation; }
 
 VarKind var_kind(StrVal name) {
     // The first rule that holds, in the order "@", "(", "$", "#".
@@ -333,6 +283,8 @@ VarHandle var_handle(StrVal name) {
 }
 
 ErrCode var_fetch_at(const VarHandle& h, Value* out) {
+    // A handle is used only while its generation holds.
+    assert(h.generation == vars_generation());
     switch (h.kind) {
         case VarKind::Integer: *out = Value::number(num_from_int(load16(h.place))); return err::kOk;
         case VarKind::Number: *out = Value::number(load64(h.place)); return err::kOk;
@@ -344,6 +296,7 @@ ErrCode var_fetch_at(const VarHandle& h, Value* out) {
 }
 
 ErrCode var_store_at(const VarHandle& h, const Value& value) {
+    assert(h.generation == vars_generation());
     if (ErrCode e = type_check(h.kind, value)) return raised(e);
     void* place = const_cast<void*>(h.place);
     switch (h.kind) {

@@ -50,16 +50,6 @@ inline constexpr int kVarHookRead = 1;
 inline constexpr int kVarHookWrite = 5;
 using VarHook = StrVal(int mode, StrVal name, StrVal value);
 
-// A fresh registry, the old store freed first. 154 when no block is had.
-ErrCode vars_create();
-
-// Frees every array block, the typed arrays and the registry, in that
-// order, and empties sections 12 and 13.
-void vars_free();
-
-// Every handle becomes stale.
-void vars_touch();
-
 struct VarRef {
     VarKind kind = VarKind::None;
     std::uint16_t index = kVarAbsent;

@@ -9,9 +9,25 @@
 #include <cstdint>
 
 #include "core/blocks.h"
-#include "expr/var_store_typed.h"
 
 namespace vtl::expr {
+
+// The registry's slots, and one typed array (expr/var_store_typed.h).
+inline constexpr int kTypedSlots = 24;
+
+// Slots with a fixed owner.
+inline constexpr int kTypedDataFiles = 0;     // 0 and 1: the data files
+inline constexpr int kTypedArrayDescs = 6;    // one descriptor per array
+inline constexpr int kTypedIntegers = 7;      // integer variables, 2 bytes each
+inline constexpr int kTypedNumbers = 8;       // number variables, 8 bytes each
+
+
+struct TypedArray {
+    char* data = nullptr;
+    std::uint16_t element_size = 0;
+    std::uint16_t count = 0;
+    std::uint16_t capacity = 0;   // elements the block holds; the rest are zero
+};
 
 struct VarsContext {
     TypedArray* registry = nullptr;          // kTypedSlots records in a block of tag 15
@@ -25,6 +41,9 @@ namespace detail {
 extern VarsContext vars_context_instance;
 }
 inline VarsContext& vars_context() { return detail::vars_context_instance; }
+
+// Every variable handle becomes stale (a place may have moved).
+inline void vars_touch() { ++vars_context().generation; }
 
 // True when the store exists and its blocks are still the core's.
 inline bool vars_live(const VarsContext& c) {

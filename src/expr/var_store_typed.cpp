@@ -3,7 +3,6 @@
 #include <cstring>
 
 #include "core/blocks.h"
-#include "expr/var_store.h"
 
 namespace vtl::expr {
 

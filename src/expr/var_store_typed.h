@@ -13,26 +13,14 @@
 #include <cstdint>
 
 #include "core/errcode.h"
+#include "expr/var_store_context.h"
 
 namespace vtl::expr {
 
 using core::ErrCode;
 
-inline constexpr int kTypedSlots = 24;
 inline constexpr std::uint32_t kTypedBytesMax = 65535;
 
-// Slots with a fixed owner.
-inline constexpr int kTypedDataFiles = 0;     // 0 and 1: the data files
-inline constexpr int kTypedArrayDescs = 6;    // one descriptor per array
-inline constexpr int kTypedIntegers = 7;      // integer variables, 2 bytes each
-inline constexpr int kTypedNumbers = 8;       // number variables, 8 bytes each
-
-struct TypedArray {
-    char* data = nullptr;
-    std::uint16_t element_size = 0;
-    std::uint16_t count = 0;
-    std::uint16_t capacity = 0;   // elements the block holds; the rest are zero
-};
 
 // Element i of the array in `slot`, or null when there is none.
 char* typed_at(int slot, std::uint32_t i);

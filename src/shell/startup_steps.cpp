@@ -7,6 +7,7 @@
 #include "core/pending_error.h"
 #include "expr/locale.h"
 #include "expr/sysvars.h"
+#include "expr/var_lifecycle.h"
 #include "expr/var_store.h"
 #include "platform/window_layer.h"
 #include "shell/messages/error_report.h"

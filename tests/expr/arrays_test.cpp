@@ -14,6 +14,7 @@
 #include "expr/expr_fixture.h"
 #include "expr/numbers.h"
 #include "expr/sysvars.h"
+#include "expr/var_lifecycle.h"
 #include "expr/var_store.h"
 
 namespace vtl::expr {

@@ -10,6 +10,7 @@
 #include "core/env_table.h"
 #include "core/core_fixture.h"
 #include "expr/locale.h"
+#include "platform/os_clock.h"
 
 namespace vtl::expr {
 namespace {
@@ -19,7 +20,7 @@ using test::str;
 
 constexpr std::int32_t kToday = 20240611;
 
-std::int32_t fixed_clock() { return kToday; }
+platform::LocalStamp fixed_clock() { return {kToday, 0}; }
 
 // The system variables a test sets; the others keep their start-up values.
 std::int16_t g_auxstat = 0;
@@ -46,14 +47,14 @@ protected:
         g_base_year = kDefaultBaseYear;
         g_break_year = kDefaultBreakYear;
         format_context().sysvar = &test_sysvars;
-        format_context().clock = &fixed_clock;
+        platform::os_set_local_clock(&fixed_clock);
         ASSERT_EQ(core::env_set(0, 0, strval_of(kSpanish)), 0);
         ASSERT_EQ(locale_refresh(), 0);
         language("ES");
     }
     void TearDown() override {
         format_context().sysvar = nullptr;
-        format_context().clock = nullptr;
+        platform::os_set_local_clock(nullptr);
         test::CoreTest::TearDown();
     }
     static void language(const char* code) {
@@ -291,7 +292,7 @@ TEST_F(DatesTest, DayDifferencesWithinAYearAgreeWithAnIndependentCalendar) {
 
 TEST_F(DatesTest, TodayComesFromTheClock) {
     EXPECT_EQ(date_today(), kToday);
-    format_context().clock = nullptr;
+    platform::os_set_local_clock(nullptr);
     const std::int32_t today = date_today();
     EXPECT_TRUE(date_valid(today / 10000, today / 100 % 100, today % 100)) << today;
 }

@@ -1,5 +1,5 @@
 // A started core for the formatting tests: the formatting reads its own
-// defaults for the system variables and the system clock, and the locale
+// defaults for the system variables, and the locale
 // copy is taken from (0, 0). kSpanishLocale is what the start-up stores.
 #pragma once
 
@@ -29,7 +29,6 @@ protected:
     }
     void TearDown() override {
         expr::format_context().sysvar = nullptr;
-        expr::format_context().clock = nullptr;
         CoreTest::TearDown();
     }
     // The Spanish locale as the start-up stores it, and the language "ES".

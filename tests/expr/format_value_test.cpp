@@ -10,6 +10,7 @@
 #include "core/pending_error.h"
 #include "core/core_fixture.h"
 #include "expr/locale.h"
+#include "platform/os_clock.h"
 
 namespace vtl::expr {
 namespace {
@@ -17,14 +18,18 @@ namespace {
 using core::strval_of;
 using test::str;
 
-std::int32_t fixed_clock() { return 20240611; }
+platform::LocalStamp fixed_clock() { return {20240611, 0}; }
 
 
 class FormatValueTest : public test::FormatTest {
 protected:
     void SetUp() override {
         test::FormatTest::SetUp();
-        format_context().clock = &fixed_clock;
+        platform::os_set_local_clock(&fixed_clock);
+    }
+    void TearDown() override {
+        platform::os_set_local_clock(nullptr);
+        test::FormatTest::TearDown();
     }
 };
 

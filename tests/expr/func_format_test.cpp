@@ -16,6 +16,7 @@
 #include "expr/vars.h"
 #include "expr/expr_fixture.h"
 #include "platform/temp_folder.h"
+#include "platform/os_clock.h"
 
 namespace vtl::test {
 namespace {
@@ -25,8 +26,7 @@ using core::strval_of;
 constexpr std::int32_t kToday = 20240611;
 constexpr std::int32_t kNow = ((12 * 60 + 34) * 60 + 56) * 1000 + 789;
 
-std::int32_t fixed_date() { return kToday; }
-std::int32_t fixed_time() { return kNow; }
+platform::LocalStamp fixed_moment() { return {kToday, kNow}; }
 std::int16_t store_sysvar(int index) { return expr::sysvar_get(index); }
 
 const std::string& kSpanish = test::kSpanishLocale;
@@ -95,17 +95,15 @@ class FuncFormatTest : public ExprTest {
 protected:
     void SetUp() override {
         ExprTest::SetUp();
-        expr::format_context().clock = &fixed_date;
+        platform::os_set_local_clock(&fixed_moment);
         expr::format_context().sysvar = &store_sysvar;
-        expr::func_context().clock = &fixed_time;
         ASSERT_EQ(core::env_set(0, 0, strval_of(kSpanish)), 0);
         ASSERT_EQ(expr::locale_refresh(), 0);
         ASSERT_EQ(core::env_set(core::env::kSettings, core::env::kLangCode, strval_of("ES")), 0);
     }
     void TearDown() override {
-        expr::format_context().clock = nullptr;
+        platform::os_set_local_clock(nullptr);
         expr::format_context().sysvar = nullptr;
-        expr::func_context().clock = nullptr;
         ExprTest::TearDown();
         expr::locale_refresh();
     }

@@ -10,6 +10,7 @@
 #include "expr/arguments.h"
 #include "expr/expr_fixture.h"
 #include "expr/numbers.h"
+#include "expr/preprocess.h"
 #include "expr/scanner.h"
 
 namespace vtl::test {

@@ -11,6 +11,7 @@
 #include "expr/expr_fixture.h"
 #include "expr/locale.h"
 #include "expr/sysvars.h"
+#include "expr/var_lifecycle.h"
 #include "expr/var_store.h"
 
 namespace vtl::expr {
