@@ -9,6 +9,7 @@
 #include "core/context.h"
 #include "core/env_table.h"
 #include "expr/sysvars.h"
+#include "expr/var_lifecycle.h"
 #include "expr/var_store.h"
 #include "platform/os_path.h"
 #include "proc/compiler.h"

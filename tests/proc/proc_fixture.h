@@ -11,6 +11,7 @@
 #include "core/pending_error.h"
 #include "expr/evaluator.h"
 #include "expr/sysvars.h"
+#include "expr/var_lifecycle.h"
 #include "expr/var_store.h"
 #include "expr/expr_fixture.h"
 #include "platform/temp_folder.h"
