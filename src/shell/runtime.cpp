@@ -8,7 +8,7 @@
 #include "core/hooks.h"
 #include "core/number_text.h"
 #include "core/pending_error.h"
-#include "expr/locale.h"
+#include "expr/formatting/locale.h"
 #include "proc/executor.h"
 #include "shell/messages/catalogue.h"
 #include "shell/messages/language_module.h"

@@ -2,8 +2,8 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
-#include "expr/evaluator.h"
-#include "expr/func_macro.h"
+#include "expr/language/evaluator.h"
+#include "expr/functions/func_macro.h"
 #include "proc/executor.h"
 #include "proc/keywords.h"
 #include "shell/context.h"
