@@ -77,6 +77,17 @@ ErrCode dat_move(int file, std::uint8_t flags) {
     return store(ref, status_code(status));
 }
 
+std::uint16_t dat_status(int file) {
+    const int f = dat_resolve(file);
+    if (f == 0 || !data_context().ctrl[f - 1].is_open()) return status_code(Status::End);
+    return data_context().ctrl[f - 1].status;
+}
+
+bool dat_is_open(int file) {
+    const int f = dat_resolve(file);
+    return f != 0 && data_context().ctrl[f - 1].is_open();
+}
+
 std::uint32_t dat_record_number(int file) {
     FileRef ref;
     if (dat_ref(file, ref) != 0 || !ref.open() || !ref.has_index()) return kNoRecord;

@@ -55,6 +55,13 @@ ErrCode dat_move(int file, std::uint8_t flags);
 // kNoRecord (0xFFFFFFFF) when the position is on no entry.
 std::uint32_t dat_record_number(int file);
 
+// The status of the file's last positioning or change, as IER reads it:
+// 2 for a file that is not open or not declared.
+std::uint16_t dat_status(int file);
+
+// True when the reference names a declared file that is open.
+bool dat_is_open(int file);
+
 // The number of records: for a file opened without index the data file's
 // size divided by L; otherwise the entries of the current key whose key is
 // not below " ", found by one search without reading the records and

@@ -57,6 +57,13 @@ TEST_F(NavigationTest, AnEmptyFileIsAtItsEnd) {
         EXPECT_EQ(dat_move(kLineas, flags), 2);
     EXPECT_EQ(dat_find(kLineas, 1, core::strval_of(""), find_flag::kNear), 2);
     EXPECT_EQ(dat_record_number(kLineas), kNoRecord);
+    EXPECT_EQ(dat_status(kLineas), 2);
+    EXPECT_EQ(dat_move(kClientes, move_flag::kTop), 0);
+    EXPECT_EQ(dat_status(kClientes), 0);
+    ASSERT_EQ(dat_close(kClientes), 0);
+    EXPECT_EQ(dat_status(kClientes), 2);  // closed
+    EXPECT_FALSE(dat_is_open(kClientes));
+    EXPECT_TRUE(dat_is_open(kLineas));
 }
 
 TEST_F(NavigationTest, CountingTakesRecordsNotBelowABlankAndMovesNothing) {
