@@ -1,1 +1,0 @@
-// Data files: the file service, record files, keys and the dictionary.
