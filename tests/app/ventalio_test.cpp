@@ -44,6 +44,12 @@ TEST(Ventalio, AMissingMandatorySettingsFileIs164WithItsName) {
     EXPECT_NE(r.text.find("Error Fichero no encontrado: VTCLCFIX.DAT"), std::string::npos) << r.text;
 }
 
+TEST(Ventalio, AMissingDictionaryIs164WithItsName) {
+    const RunResult r = run_ventalio("", kEmpty.path());
+    EXPECT_EQ(r.status, 164);
+    EXPECT_NE(r.text.find("Error Fichero no encontrado(DataFile): VTDICC.DAT"), std::string::npos) << r.text;
+}
+
 TEST(Ventalio, HelpPrintsTheUsage) {
     for (const char* arg : {"--help", "-h", "-?", "'/?'"}) {
         const RunResult r = run_ventalio(arg, kEmpty.path(), Collect::Out);
