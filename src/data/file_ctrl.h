@@ -42,12 +42,14 @@ struct DataFileCtrl {
     core::FileHandle data_handle = core::kNoHandle;
     std::uint16_t relation_base = kNoRelationBase;
     std::uint16_t selection[kSelectionDepth] = {0, 0, 0};  // active set, then two saved ones
-    std::uint8_t open_flags = 0;                           // 0: closed
+    std::uint8_t open_flags = 0;
 
     // The record number whose contents the buffer holds (last read into it
     // or inserted from it); kNoRecord after a clear or a move past the end.
     // Rewrite and delete act on this record only.
     std::uint32_t buffer_record = kNoRecord;
+    // The data file's runtime path, as opened.
+    std::string data_name;
     // The lock file taken by an exclusive open, as resolved when it was
     // made; empty when none is held.
     std::string lock_path;
@@ -56,7 +58,9 @@ struct DataFileCtrl {
     std::string temp_data;
     std::string temp_index;
 
-    bool is_open() const { return open_flags != 0; }
+    // Open flags may be 0 (read and write, nothing else): the data handle
+    // tells an open file.
+    bool is_open() const { return data_handle != core::kNoHandle; }
 };
 
 }  // namespace vtl::data

@@ -13,9 +13,12 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/file_service.h"
+#include "core/strval.h"
 
 namespace vtl::data {
 
@@ -28,6 +31,7 @@ constexpr std::uint32_t list_room(std::uint32_t n) { return (n / kListBlock + 1)
 
 struct KeyIndex {
     core::FileHandle index_handle = core::kNoHandle;
+    std::string index_name;       // runtime path of the index file, as opened
     // K lists one after another, each `room` entries long, the first N used.
     std::vector<std::uint32_t> lists;
     std::vector<std::uint32_t> free_list;  // F used
@@ -50,5 +54,62 @@ struct KeyIndex {
         return std::span<const std::uint32_t>(lists.data() + static_cast<std::size_t>(k - 1) * room, n);
     }
 };
+
+struct FileRef;
+
+// Reads the index file (through the open index handle) into memory: the
+// lists get their block rounding and dirty is cleared. 0; 130 when the file
+// is shorter than its counts say (nothing is kept then). A file shorter
+// than the two counts reads as empty.
+core::ErrCode dat_index_load(FileRef& ref);
+
+// Writes the index back when dirty (whole, exactly 8 + 4F + 4NK bytes,
+// replacing the old file) and reopens the handle on the new file. Never
+// for a read-only open. 0, or 130 with origin DataFile (the lists are kept
+// and stay dirty).
+core::ErrCode dat_index_write(FileRef& ref);
+
+// dat_index_write, then the lists are freed whatever its result.
+core::ErrCode dat_index_save(FileRef& ref);
+
+enum class SearchMode : std::uint8_t { Find, Insert };
+
+struct SearchResult {
+    std::uint16_t status = 2;             // 0, 1 or 2
+    std::uint32_t position = 0;
+    std::uint32_t record = 0xFFFFFFFF;    // at the position; none past the end
+};
+
+// Binary search of key k's list for a value: its first (value length)
+// bytes against each probed record's key, as unsigned bytes. An empty value
+// searches one blank; a value longer than the key is cut. Equal: status 0
+// on the first equal entry (find) or the last (insert). Otherwise the
+// position is the first greater entry, status 1, or N, status 2. The
+// position becomes the index's position. 0, or the failure of a probe's
+// read (136), or 168 for a key the file does not have.
+core::ErrCode dat_index_search(FileRef& ref, int key, core::StrVal value, SearchMode mode, SearchResult& out);
+
+// Gives the working record a record number (the last freed, else the next
+// after every record of the data file) and inserts it into every key list
+// after the entries with an equal key. `entry` is its entry in the
+// current key's list. 0 or a probe's failure (nothing changed then).
+core::ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry);
+
+// Takes a record out of every key list and puts its number on the free
+// list. 2 when no list holds it (nothing changes).
+core::ErrCode dat_index_remove(FileRef& ref, std::uint32_t record);
+
+// After a rewrite of `record`: for each key whose value differs between
+// `old_record` and `new_record`, moves the record's entry to the place of
+// its new value. `entry` is its entry in the current key's list.
+core::ErrCode dat_index_update(FileRef& ref, std::uint32_t record, std::string_view old_record,
+                               std::string_view new_record, std::uint32_t& entry);
+
+// The entry of a record number in key k's list, or kNoEntry.
+inline constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;
+std::uint32_t dat_index_entry(const KeyIndex& index, int key, std::uint32_t record);
+
+// Frees the lists and forgets the counts (the handle is left alone).
+void dat_index_free(KeyIndex& index);
 
 }  // namespace vtl::data

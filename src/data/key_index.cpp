@@ -1,0 +1,138 @@
+#include "data/key_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/file_service.h"
+#include "core/file_service_whole.h"
+#include "data/file_ref.h"
+
+namespace vtl::data {
+
+namespace {
+
+inline constexpr std::uint32_t kCountsBytes = 8;
+
+std::uint32_t get_u32(const char* p) {
+    const auto* u = reinterpret_cast<const unsigned char*>(p);
+    return static_cast<std::uint32_t>(u[0]) | static_cast<std::uint32_t>(u[1]) << 8 |
+           static_cast<std::uint32_t>(u[2]) << 16 | static_cast<std::uint32_t>(u[3]) << 24;
+}
+
+void put_u32(char* p, std::uint32_t v) {
+    p[0] = static_cast<char>(v & 0xFF);
+    p[1] = static_cast<char>((v >> 8) & 0xFF);
+    p[2] = static_cast<char>((v >> 16) & 0xFF);
+    p[3] = static_cast<char>((v >> 24) & 0xFF);
+}
+
+// Reads `count` numbers at `pos` into `dest`, in pieces of kIndexPiece.
+bool read_numbers(core::FileHandle h, core::FileOffset pos, std::uint32_t* dest, std::uint32_t count,
+                  std::vector<char>& piece) {
+    while (count > 0) {
+        const std::uint32_t n = std::min(count, kIndexPiece);
+        piece.resize(static_cast<std::size_t>(n) * 4);
+        const core::FileIo io = core::file_read(h, pos, std::span<char>(piece.data(), piece.size()),
+                                                static_cast<std::uint32_t>(piece.size()));
+        if (io.bytes != piece.size()) return false;
+        for (std::uint32_t i = 0; i < n; ++i) dest[i] = get_u32(piece.data() + 4 * i);
+        dest += n;
+        count -= n;
+        pos += static_cast<core::FileOffset>(n) * 4;
+    }
+    return true;
+}
+
+ErrCode list_failure(const KeyIndex& index) { return dat_fail(core::err::kDiskIo, index.index_name); }
+
+}  // namespace
+
+void dat_index_free(KeyIndex& index) {
+    index.lists = {};
+    index.free_list = {};
+    index.n = index.f = index.position = 0;
+    index.room = index.free_room = 0;
+    index.keys = 0;
+    index.dirty = false;
+    index.loaded = false;
+}
+
+ErrCode dat_index_load(FileRef& ref) {
+    KeyIndex& index = *ref.index;
+    const int keys = ref.decl->key_count;
+    dat_index_free(index);
+    std::uint32_t counts[2] = {0, 0};
+    std::vector<char> piece;
+    const core::FileOffset size = core::file_size(index.index_handle);
+    // A file too short for the two counts is an empty index.
+    if (size >= static_cast<core::FileOffset>(kCountsBytes) && !read_numbers(index.index_handle, 0, counts, 2, piece))
+        return list_failure(index);
+    const std::uint32_t f = counts[0];
+    const std::uint32_t n = counts[1];
+    // The lists must be in the file before any room is made for them.
+    const std::uint64_t needed = kCountsBytes + 4ull * f + 4ull * n * static_cast<std::uint64_t>(keys);
+    if ((f != 0 || n != 0) && needed > static_cast<std::uint64_t>(size)) return list_failure(index);
+
+    index.free_room = list_room(f);
+    index.room = list_room(n);
+    index.free_list.assign(index.free_room, 0);
+    index.lists.assign(static_cast<std::size_t>(index.room) * keys, 0);
+    core::FileOffset pos = kCountsBytes;
+    bool ok = read_numbers(index.index_handle, pos, index.free_list.data(), f, piece);
+    pos += 4ll * f;
+    for (int k = 1; ok && k <= keys; ++k) {
+        ok = read_numbers(index.index_handle, pos, index.lists.data() + static_cast<std::size_t>(k - 1) * index.room,
+                          n, piece);
+        pos += 4ll * n;
+    }
+    if (!ok) {
+        dat_index_free(index);
+        return list_failure(index);
+    }
+    index.f = f;
+    index.n = n;
+    index.keys = static_cast<std::uint16_t>(keys);
+    index.loaded = true;
+    return core::err::kOk;
+}
+
+ErrCode dat_index_write(FileRef& ref) {
+    KeyIndex& index = *ref.index;
+    if (!index.loaded || !index.dirty || ref.read_only()) return core::err::kOk;
+    std::string bytes(kCountsBytes + 4ull * index.f + 4ull * index.n * index.keys, '\0');
+    char* p = bytes.data();
+    put_u32(p, index.f);
+    put_u32(p + 4, index.n);
+    p += kCountsBytes;
+    for (std::uint32_t i = 0; i < index.f; ++i, p += 4) put_u32(p, index.free_list[i]);
+    for (int k = 1; k <= index.keys; ++k)
+        for (std::uint32_t r : index.list(k)) {
+            put_u32(p, r);
+            p += 4;
+        }
+    const core::StrVal name = core::strval_of(index.index_name);
+    if (core::file_save(name, core::kPosReplace, bytes) != 0) return list_failure(index);
+    // The handle still reads the replaced file: open the new one.
+    core::file_close(index.index_handle);
+    index.index_handle = core::kNoHandle;
+    const core::FileOpen o = core::file_open(name, core::open_flag::kUpdate);
+    if (!o.ok()) return o.code;
+    index.index_handle = o.handle;
+    index.dirty = false;
+    return core::err::kOk;
+}
+
+ErrCode dat_index_save(FileRef& ref) {
+    const ErrCode e = dat_index_write(ref);
+    dat_index_free(*ref.index);
+    return e;
+}
+
+std::uint32_t dat_index_entry(const KeyIndex& index, int key, std::uint32_t record) {
+    if (key < 1 || key > index.keys) return kNoEntry;
+    const auto list = index.list(key);
+    const auto it = std::find(list.begin(), list.end(), record);
+    return it == list.end() ? kNoEntry : static_cast<std::uint32_t>(it - list.begin());
+}
+
+}  // namespace vtl::data

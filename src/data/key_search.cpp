@@ -1,0 +1,228 @@
+// Searching, adding to and taking from the key lists. Every probe of a
+// binary search reads the probed record from the data file and builds its
+// key; nothing else of the data file is read. Equal keys are found by
+// bounding searches (the first entry not below the value, the first entry
+// above it), so a long run of equal keys costs no more probes than any
+// other search.
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/file_service.h"
+#include "data/file_names.h"
+#include "data/file_ref.h"
+#include "data/key_index.h"
+#include "data/key_value.h"
+#include "data/record_buffer.h"
+#include "data/record_io.h"
+
+namespace vtl::data {
+
+namespace {
+
+// Reads the keys of probed records for one search.
+class KeyReader {
+public:
+    KeyReader(const FileRef& ref, const KeyDecl& key) : ref_(ref), decl_(key), record_(ref.length(), ' ') {}
+
+    // Compares the value with the first (value length) bytes of record r's
+    // key, as unsigned bytes: *cmp < 0, 0 or > 0 as the value is smaller,
+    // equal or greater. 0, or 136 when the record cannot be read.
+    ErrCode compare(std::uint32_t r, std::string_view value, int* cmp) {
+        const std::uint32_t l = ref_.length();
+        const core::FileIo io = core::file_read(ref_.ctrl->data_handle, static_cast<core::FileOffset>(r) * l,
+                                                std::span<char>(record_.data(), l), l);
+        if (io.bytes != l) return dat_fail(core::err::kReadError, dat_file_name(ref_.number, FileKind::Data));
+        key_value_of(decl_, record_, key_);
+        *cmp = value.empty() ? 0 : std::memcmp(value.data(), key_.data(), value.size());
+        return core::err::kOk;
+    }
+
+private:
+    const FileRef& ref_;
+    const KeyDecl& decl_;
+    std::string record_;
+    std::string key_;
+};
+
+// The search value as the key takes it: empty is one blank, longer is cut.
+std::string_view search_value(std::string_view value, const KeyDecl& key) {
+    if (value.empty()) value = " ";
+    return value.substr(0, std::min<std::size_t>(value.size(), key.length()));
+}
+
+// The search over the first `count` entries of a list.
+ErrCode search_list(const FileRef& ref, const KeyDecl& key, const std::uint32_t* list, std::uint32_t count,
+                    std::string_view value, SearchMode mode, SearchResult& out) {
+    KeyReader reader(ref, key);
+    std::uint32_t low = 0;
+    std::uint32_t high = count;
+    bool equal = false;
+    while (low < high) {
+        const std::uint32_t middle = (high - low) / 2 + low;
+        int cmp = 0;
+        if (ErrCode e = reader.compare(list[middle], value, &cmp)) return e;
+        if (mode == SearchMode::Find) {
+            // The first entry whose key is not below the value.
+            if (cmp > 0) {
+                low = middle + 1;
+            } else {
+                high = middle;
+                equal = cmp == 0;
+            }
+        } else {
+            // The first entry whose key is above the value.
+            if (cmp < 0) {
+                high = middle;
+            } else {
+                low = middle + 1;
+                equal = cmp == 0;
+            }
+        }
+    }
+    // `equal` tells of the last probe that moved the bound now at `low`:
+    // the entry at low (find), or just before it (insert).
+    std::uint32_t position = low;
+    if (mode == SearchMode::Find) {
+        equal = equal && position < count;
+    } else {
+        equal = equal && position > 0;
+        if (equal) --position;
+    }
+    out.position = position;
+    out.status = equal ? 0 : (position >= count ? 2 : 1);
+    out.record = position < count ? list[position] : kNoRecord;
+    return core::err::kOk;
+}
+
+void list_insert(std::uint32_t* list, std::uint32_t count, std::uint32_t at, std::uint32_t record) {
+    std::memmove(list + at + 1, list + at, static_cast<std::size_t>(count - at) * 4);
+    list[at] = record;
+}
+
+void list_erase(std::uint32_t* list, std::uint32_t count, std::uint32_t at) {
+    std::memmove(list + at, list + at + 1, static_cast<std::size_t>(count - at - 1) * 4);
+}
+
+std::uint32_t* list_data(KeyIndex& index, int key) {
+    return index.lists.data() + static_cast<std::size_t>(key - 1) * index.room;
+}
+
+// Gives every key list room for one more entry: the lists are laid out
+// again with the block rounding of their count.
+void grow_lists(KeyIndex& index) {
+    if (index.n < index.room) return;
+    const std::uint32_t room = list_room(index.n);
+    std::vector<std::uint32_t> lists(static_cast<std::size_t>(room) * index.keys, 0);
+    for (int k = 1; k <= index.keys; ++k)
+        std::copy_n(list_data(index, k), index.n, lists.data() + static_cast<std::size_t>(k - 1) * room);
+    index.lists = std::move(lists);
+    index.room = room;
+}
+
+void grow_free_list(KeyIndex& index) {
+    if (index.f < index.free_room) return;
+    index.free_room = list_room(index.f);
+    index.free_list.resize(index.free_room, 0);
+}
+
+}  // namespace
+
+ErrCode dat_index_search(FileRef& ref, int key, core::StrVal value, SearchMode mode, SearchResult& out) {
+    if (ErrCode e = core::strval_error_of(value)) return e;
+    const KeyDecl* k = decl_key(ref.number, key);
+    KeyIndex& index = *ref.index;
+    if (k == nullptr || key > index.keys) return dat_fail_field(ref.number, 0);
+    const std::string_view v = search_value(value.view(), *k);
+    if (ErrCode e = search_list(ref, *k, list_data(index, key), index.n, v, mode, out)) return e;
+    index.position = out.position;
+    return core::err::kOk;
+}
+
+ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry) {
+    KeyIndex& index = *ref.index;
+    const std::span<char> buffer = dat_buffer(ref.number);
+    if (buffer.empty()) return dat_buffer_check(ref.number);
+    const std::string working(buffer.data(), ref.length());
+
+    // Every place is found before anything changes, so that a failed probe
+    // leaves the index as it was.
+    std::vector<std::uint32_t> places(index.keys, 0);
+    std::string value;
+    for (int k = 1; k <= index.keys; ++k) {
+        const KeyDecl* key = decl_key(ref.number, k);
+        if (key == nullptr) return dat_fail_field(ref.number, 0);
+        key_value_of(*key, working, value);
+        SearchResult found;
+        if (ErrCode e = search_list(ref, *key, list_data(index, k), index.n, value, SearchMode::Insert, found))
+            return e;
+        places[k - 1] = found.status == 0 ? found.position + 1 : found.position;
+    }
+
+    // The last freed number first; else the next number after every record
+    // the data file holds, so that a record the index does not know of is
+    // never overwritten.
+    std::uint32_t r;
+    if (index.f > 0) {
+        r = index.free_list[--index.f];
+    } else {
+        r = std::max(index.n, dat_data_records(ref.number));
+    }
+    grow_lists(index);
+    for (int k = 1; k <= index.keys; ++k) list_insert(list_data(index, k), index.n, places[k - 1], r);
+    ++index.n;
+    index.dirty = true;
+    record = r;
+    const int current = ref.ctrl->current_key;
+    entry = current >= 1 && current <= index.keys ? places[current - 1] : 0;
+    return core::err::kOk;
+}
+
+ErrCode dat_index_remove(FileRef& ref, std::uint32_t record) {
+    KeyIndex& index = *ref.index;
+    std::vector<std::uint32_t> entries(index.keys, kNoEntry);
+    bool listed = false;
+    for (int k = index.keys; k >= 1; --k) {
+        entries[k - 1] = dat_index_entry(index, k, record);
+        listed = listed || entries[k - 1] != kNoEntry;
+    }
+    if (!listed || index.n == 0) return status_code(Status::End);
+    for (int k = index.keys; k >= 1; --k)
+        if (entries[k - 1] != kNoEntry) list_erase(list_data(index, k), index.n, entries[k - 1]);
+    grow_free_list(index);
+    index.free_list[index.f++] = record;
+    --index.n;
+    index.dirty = true;
+    return core::err::kOk;
+}
+
+ErrCode dat_index_update(FileRef& ref, std::uint32_t record, std::string_view old_record,
+                         std::string_view new_record, std::uint32_t& entry) {
+    KeyIndex& index = *ref.index;
+    std::string old_value;
+    std::string new_value;
+    for (int k = 1; k <= index.keys; ++k) {
+        const KeyDecl* key = decl_key(ref.number, k);
+        if (key == nullptr) return dat_fail_field(ref.number, 0);
+        key_value_of(*key, old_record, old_value);
+        key_value_of(*key, new_record, new_value);
+        if (old_value == new_value) continue;
+        const std::uint32_t at = dat_index_entry(index, k, record);
+        if (at == kNoEntry) continue;
+        std::uint32_t* list = list_data(index, k);
+        list_erase(list, index.n, at);
+        SearchResult found;
+        if (ErrCode e = search_list(ref, *key, list, index.n - 1, new_value, SearchMode::Insert, found)) {
+            list_insert(list, index.n - 1, at, record);
+            return e;
+        }
+        list_insert(list, index.n - 1, found.status == 0 ? found.position + 1 : found.position, record);
+        index.dirty = true;
+    }
+    const std::uint32_t own = dat_index_entry(index, ref.ctrl->current_key, record);
+    entry = own == kNoEntry ? index.position : own;
+    return core::err::kOk;
+}
+
+}  // namespace vtl::data

@@ -1,0 +1,58 @@
+#include "data/record_io.h"
+
+#include <cstring>
+#include <string_view>
+
+#include "core/file_service.h"
+#include "data/file_names.h"
+#include "data/file_ref.h"
+
+namespace vtl::data {
+
+namespace {
+
+ErrCode name_failure(const FileRef& ref, ErrCode code) {
+    return dat_fail(code, dat_file_name(ref.number, FileKind::Data));
+}
+
+}  // namespace
+
+ErrCode dat_read_record(int file, std::uint32_t record, int part) {
+    FileRef ref;
+    if (ErrCode e = dat_open_ref(file, ref)) return e;
+    const std::span<char> b = dat_buffer(ref.number);
+    if (b.empty()) return dat_buffer_check(ref.number);
+    const std::uint32_t l = ref.length();
+    const BufferPart p = static_cast<BufferPart>(part);
+    if (p != BufferPart::Working && p != BufferPart::Saved && p != BufferPart::Whole)
+        return dat_fail_field(ref.number, 0);
+    char* dest = b.data() + (p == BufferPart::Saved ? l : 0);
+    const core::FileIo io = core::file_read(ref.ctrl->data_handle, static_cast<core::FileOffset>(record) * l,
+                                            std::span<char>(dest, l), l);
+    if (io.bytes != l) return name_failure(ref, core::err::kReadError);
+    if (p == BufferPart::Whole) std::memcpy(b.data() + l, b.data(), l);
+    if (p != BufferPart::Saved) ref.ctrl->buffer_record = record;
+    return core::err::kOk;
+}
+
+ErrCode dat_write_record(int file, std::uint32_t record) {
+    FileRef ref;
+    if (ErrCode e = dat_open_ref(file, ref)) return e;
+    const std::span<char> b = dat_buffer(ref.number);
+    if (b.empty()) return dat_buffer_check(ref.number);
+    const std::uint32_t l = ref.length();
+    const core::FileIo io = core::file_write(ref.ctrl->data_handle, static_cast<core::FileOffset>(record) * l,
+                                             std::string_view(b.data(), l));
+    if (!io.ok() || io.bytes != l) return name_failure(ref, core::err::kWriteError);
+    return core::err::kOk;
+}
+
+std::uint32_t dat_data_records(int file) {
+    FileRef ref;
+    if (dat_open_ref(file, ref) != 0 || ref.length() == 0) return 0;
+    const core::FileOffset size = core::file_size(ref.ctrl->data_handle);
+    if (size <= 0) return 0;
+    return static_cast<std::uint32_t>(size / ref.length());
+}
+
+}  // namespace vtl::data
