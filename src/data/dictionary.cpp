@@ -10,6 +10,7 @@
 #include "core/pending_error.h"
 #include "core/text_ops.h"
 #include "data/dict_lines.h"
+#include "data/record_file.h"
 #include "expr/vars.h"
 
 namespace vtl::data {
@@ -122,6 +123,39 @@ ErrCode read_dictionary(DictLoad& load, std::string_view prefix, std::string_vie
 
 }  // namespace
 
+namespace {
+bool names_as_written() { return (expr::sysvar_get(expr::kSysVarAuxStat) & kAuxNamesAsWritten) != 0; }
+}  // namespace
+
+int dict_file_number(StrVal ref) {
+    std::string_view text = ref.view();
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return 0;
+    const int count = decl_file_count();
+    if (text.find_first_not_of("0123456789") == std::string_view::npos) {
+        int n = 0;
+        for (char c : text) {
+            n = n * 10 + (c - '0');
+            if (n > count) return 0;
+        }
+        return n;
+    }
+    return dict_file_named(core::strval_of(text));
+}
+
+int dict_file_named(StrVal name) {
+    std::string_view text = name.view();
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    if (text.empty()) return 0;
+    core::ScratchScope scope;
+    const StrVal wanted = names_as_written() ? core::strval_of(text) : core::text_lower(core::strval_of(text));
+    for (int file = 1; file <= decl_file_count(); ++file)
+        if (decl_file_name(file).view() == wanted.view()) return file;
+    return 0;
+}
+
 StrVal dict_options(int file) {
     if (file < 1 || file > decl_file_count()) return core::strval_empty();
     return core::env_get(env_sect::kFileOptions, file - 1);
@@ -131,8 +165,7 @@ ErrCode dict_declare_file(DictLoad& load, int class_code, StrVal name, StrVal fo
     if (decl_file_count() >= kMaxFiles) return err::kFileOutBound;
     if (decl_file_count() == 0) load.last_keyed = 0;
     core::ScratchScope scope;
-    const bool as_written = (expr::sysvar_get(expr::kSysVarAuxStat) & kAuxNamesAsWritten) != 0;
-    const StrVal kept = as_written ? name : core::text_lower(name);
+    const StrVal kept = names_as_written() ? name : core::text_lower(name);
     if (ErrCode e = core::strval_error_of(kept)) return e;
     return declare_file(static_cast<std::uint8_t>(class_code), kept, folder);
 }
@@ -212,6 +245,7 @@ ErrCode dict_finish(DictLoad& load) {
 }
 
 ErrCode dict_load(std::string_view folders, std::string_view prefix, std::string_view data_folder) {
+    dat_close_all();
     declarations_clear();
     DictLoad load;
     load.folders = folders;

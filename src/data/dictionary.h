@@ -83,6 +83,13 @@ ErrCode dict_declare_file(DictLoad& load, int class_code, StrVal name, StrVal fo
 ErrCode dict_declare_field(StrVal name, std::uint16_t width, char type);
 ErrCode dict_declare_key(DictLoad& load, int file, std::span<const KeyPart> parts);
 
+// The declared file a text names: digits give that number (when a file has
+// it), anything else a name, compared in lower case unless _AUXSTAT has bit
+// 8; blanks around it do not count. 0 when it names none.
+int dict_file_number(StrVal ref);
+// As dict_file_number, by name only: digits are a name too.
+int dict_file_named(StrVal name);
+
 // The file's option text: for each option line, ":" and the line's text
 // after its first ":" (valid until the next store into the environment).
 StrVal dict_options(int file);

@@ -146,6 +146,7 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
         return result;
     }
     core::hook_set_as<FieldVarHook>(&field_var_provider, core::hook::kFieldVars);
+    records_start();
     // EXEC$ runs procedures from the first statement of the session on.
     proc::proc_start();
 
@@ -184,6 +185,8 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
         core::err_clear();
     }
     if (result > core::err::kLastAnswer) error_show(result);
+    // No session follows: what the start-up opened is closed now.
+    if (result != core::err::kOk) records_stop();
     return result;
 }
 

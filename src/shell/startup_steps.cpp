@@ -10,6 +10,8 @@
 #include "core/text_ops.h"
 #include "data/declarations.h"
 #include "data/dictionary.h"
+#include "data/record_file.h"
+#include "data/record_functions.h"
 #include "expr/numbers.h"
 #include "expr/vars.h"
 #include "expr/locale.h"
@@ -70,7 +72,13 @@ ErrCode vars_define_files() {
     }
     return core::err::kOk;
 }
-void records_stop() { data::declarations_clear(); }
+void records_start() { data::record_functions_install(); }
+
+void records_stop() {
+    data::dat_close_all();
+    data::record_functions_remove();
+    data::declarations_clear();
+}
 
 ErrCode fonts_load() { return core::err::kOk; }
 void about_show(std::string_view) {}

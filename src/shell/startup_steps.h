@@ -28,8 +28,11 @@ bool dict_exists(std::string_view folders, std::string_view prefix);
 // One integer variable per declared record file, named after the file in
 // lower case and holding its number.
 ErrCode vars_define_files();
-// The record files at the end of the runtime: every open one is closed and
-// the declarations are forgotten.
+// The record files as expressions reach them, from the start of the
+// runtime; at its end (or at a failed start) every open one is closed, its
+// index written and its lock file removed, and the declarations are
+// forgotten.
+void records_start();
 void records_stop();
 ErrCode fonts_load();
 void about_show(std::string_view precis);
