@@ -19,8 +19,9 @@ build: configure
 programs: configure
 	cmake --build --preset default --target ventalio ventalio-console
 
+# The shop's folder is also its definitions folder, where the dictionary is.
 run: programs
-	cd apps/ventalio && ../../build/bin/ventalio
+	cd apps/ventalio && ../../build/bin/ventalio "/DPATH:'$(CURDIR)/apps/ventalio'"
 
 test: build
 	ctest --preset default

@@ -11,6 +11,9 @@
 //
 //   ventalio-console [/OPTION:VALUE ...] [-e EXPRESSION | -p PARAMETERS ...]
 //
+// Where the application has no dictionary it starts without record files,
+// so that expressions can be tried in any folder.
+//
 // Without -e it reads expressions from standard input, one a line, with a
 // "> " prompt when standard input is a terminal. The exit status is a
 // failed start-up's code; otherwise 0 when every answer was below 128, else
@@ -182,6 +185,7 @@ int main(int argc, char** argv) {
 
     const vtl::shell::AppDescriptor app = vtl::app::app_descriptor();
     vtl::shell::runtime_prepare(&vtl::app::app_dispatch);
+    vtl::shell::runtime_take_missing_dictionary_as_none(true);
     const ErrCode started = vtl::shell::runtime_start(command_line, app);
     if (started != err::kOk) {
         vtl::core::core_stop();

@@ -4,6 +4,7 @@
 #include "core/env_table.h"
 #include "core/hooks.h"
 #include "core/pending_error.h"
+#include "data/open_set.h"
 #include "platform/window_layer.h"
 #include "proc/commands.h"
 #include "proc/compiler.h"
@@ -233,7 +234,11 @@ ErrCode procedure_run(StrVal entry, StrVal file, int flags) {
     return result;
 }
 
-void proc_start() { core::hook_set_as<ErrCode(StrVal, StrVal, int)>(&run_hook, core::hook::kProcRunner); }
+// A run's clean-up restores the open sets it left pushed.
+void proc_start() {
+    core::hook_set_as<ErrCode(StrVal, StrVal, int)>(&run_hook, core::hook::kProcRunner);
+    cleanup_set_selection_restore(&data::dat_open_set_restore);
+}
 
 void proc_stop() {
     procedures().clear();

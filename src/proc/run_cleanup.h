@@ -1,9 +1,9 @@
 // What a whole run of a procedure leaves as it found it: the file
 // selections it pushed on environment section 33 are popped again, each pop
-// being the record-file layer's restore of the selection. The record-file
-// layer plugs its restore in through `selection_restore`; while nothing is
-// plugged in the step does nothing (no statement of the language pushes a
-// selection by itself). Record files are never declared by a run, so there
+// being the record-file layer's restore of the selection ("RESTORE" of an
+// open set), which proc_start plugs in through `selection_restore`; while
+// nothing is plugged in the step does nothing (no statement of the language
+// pushes a selection by itself, FILESEL with a text does). Record files are never declared by a run, so there
 // are no declarations to release, and no progress window exists yet to be
 // closed.
 #pragma once

@@ -16,6 +16,7 @@ struct ShellContext {
     int screen_columns = 0;
     int screen_rows = 0;
     int fonts_registered = 0;
+    bool missing_dictionary_is_none = false;
 };
 
 ShellContext& shell_context();

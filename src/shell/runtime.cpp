@@ -99,6 +99,14 @@ ErrCode load_dictionary(const AppDescriptor& app) {
         core::folders_init(2);
         result = dict_load(env_text(kSettings, env::kDocPath), prefix, "");
     }
+    // A program that may run without a dictionary takes a missing one as
+    // none; an included dictionary that is missing still fails.
+    if (result == core::err::kFileNotFound && shell_context().missing_dictionary_is_none &&
+        !dict_exists(env_text(kSettings, env::kDocPath), prefix)) {
+        core::env_delete(env::kEnvVar, env::kErrorText);
+        core::err_clear();
+        return core::err::kOk;
+    }
     if (result == core::err::kOk) result = vars_define_files();
     return result;
 }
@@ -123,6 +131,8 @@ void runtime_prepare(WindowDispatcher dispatcher) {
 
 WindowDispatcher runtime_dispatcher() { return shell_context().dispatcher; }
 
+void runtime_take_missing_dictionary_as_none(bool none) { shell_context().missing_dictionary_is_none = none; }
+
 ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
     ShellContext& s = shell_context();
     s.callback = app.callback;
@@ -136,6 +146,7 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
         return result;
     }
     core::hook_set_as<FieldVarHook>(&field_var_provider, core::hook::kFieldVars);
+    records_start();
     // EXEC$ runs procedures from the first statement of the session on.
     proc::proc_start();
 
@@ -174,12 +185,15 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
         core::err_clear();
     }
     if (result > core::err::kLastAnswer) error_show(result);
+    // No session follows: what the start-up opened is closed now.
+    if (result != core::err::kOk) records_stop();
     return result;
 }
 
 ErrCode runtime_stop(AppCallback callback, ErrCode session) {
     const ErrCode stage3 = callback != nullptr ? callback(3) : core::err::kOk;
     proc::proc_stop();
+    records_stop();
     vars_stop();
     const ErrCode freed = core::core_stop();
     ErrCode code = session != 0 ? session : stage3 != 0 ? stage3 : freed;

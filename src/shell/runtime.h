@@ -19,6 +19,11 @@ inline constexpr int kScreenRows = 24;
 // capacity, the window-program dispatcher, screen size and first font.
 void runtime_prepare(WindowDispatcher dispatcher);
 
+// A program for trying expressions in any folder (the console) starts
+// without record files when the application's dictionary is missing; any
+// other failure of the dictionary stops its start as it stops ventalio's.
+void runtime_take_missing_dictionary_as_none(bool none);
+
 ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app);
 
 // The exit code: the session code when not 0, else the callback's stage-3

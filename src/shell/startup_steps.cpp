@@ -2,9 +2,18 @@
 
 #include <string>
 
+#include "core/arena.h"
 #include "core/cmdline.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
+#include "core/paths.h"
+#include "core/text_ops.h"
+#include "data/declarations.h"
+#include "data/dictionary.h"
+#include "data/record_file.h"
+#include "data/record_functions.h"
+#include "expr/values/numbers.h"
+#include "expr/values/vars.h"
 #include "expr/formatting/locale.h"
 #include "expr/stores/sysvars.h"
 #include "expr/stores/var_lifecycle.h"
@@ -38,8 +47,39 @@ void trace_set(int value) { expr::sysvar_set(expr::SysVar::Trace, static_cast<st
 int trace_get() { return expr::sysvar_get(expr::SysVar::Trace); }
 int precis_get() { return expr::sysvar_get(expr::SysVar::Precis); }
 
-ErrCode dict_load(std::string_view, std::string_view, std::string_view) { return core::err::kOk; }
-ErrCode vars_define_files() { return core::err::kOk; }
+ErrCode dict_load(std::string_view folders, std::string_view prefix, std::string_view data_folder) {
+    return data::dict_load(folders, prefix, data_folder);
+}
+
+bool dict_exists(std::string_view folders, std::string_view prefix) {
+    std::string name(prefix);
+    name += data::kDictionaryFile;
+    return !core::find_in_folders(folders, name).empty();
+}
+
+// Each declared file's name in lower case names an integer variable holding
+// its number, so that an expression can name a file by its name. A name
+// that cannot hold a number (ending in "$" or "(") defines nothing.
+ErrCode vars_define_files() {
+    for (int file = 1; file <= data::decl_file_count(); ++file) {
+        core::ScratchScope scope;
+        const core::StrVal name = core::text_lower(data::decl_file_name(file));
+        if (ErrCode e = core::strval_error_of(name)) return e;
+        const expr::VarKind kind = expr::var_kind(name);
+        if (kind != expr::VarKind::Integer && kind != expr::VarKind::Number) continue;
+        const std::string kept(name.view());
+        if (ErrCode e = expr::var_store(core::strval_of(kept), expr::Value::number(file * expr::num_unit()))) return e;
+    }
+    return core::err::kOk;
+}
+void records_start() { data::record_functions_install(); }
+
+void records_stop() {
+    data::dat_close_all();
+    data::record_functions_remove();
+    data::declarations_clear();
+}
+
 ErrCode fonts_load() { return core::err::kOk; }
 void about_show(std::string_view) {}
 

@@ -1,6 +1,7 @@
-// Steps of the start-up and the session. The variable store and the system
-// variables are real; the steps whose subsystems (dictionary, file-number
-// variables, fonts, about box, menus, session state) are still to come
+// Steps of the start-up and the session. The variable store, the system
+// variables, the dictionary and the file-number variables are real; the
+// steps whose subsystems (fonts, about box, menus, session state) are still
+// to come
 // answer as a step that succeeded doing nothing, so that the order of the
 // start-up and its exit codes already hold.
 #pragma once
@@ -22,7 +23,17 @@ void trace_set(int value);            // system variable _TRACE
 int trace_get();
 int precis_get();                     // system variable _PRECIS
 ErrCode dict_load(std::string_view folders, std::string_view prefix, std::string_view data_folder);
+// True when the prefix's dictionary file is in one of the folders.
+bool dict_exists(std::string_view folders, std::string_view prefix);
+// One integer variable per declared record file, named after the file in
+// lower case and holding its number.
 ErrCode vars_define_files();
+// The record files as expressions reach them, from the start of the
+// runtime; at its end (or at a failed start) every open one is closed, its
+// index written and its lock file removed, and the declarations are
+// forgotten.
+void records_start();
+void records_stop();
 ErrCode fonts_load();
 void about_show(std::string_view precis);
 ErrCode menu_session(std::string_view start_menu);

@@ -19,18 +19,35 @@ struct RunResult {
 
 enum class Collect { Out, Err };
 
-// A new folder below the system's temporary folder, holding a copy of the
-// bundled shop when asked; it goes when the holder is destroyed.
+// What a scratch folder starts with: nothing, a copy of the bundled shop
+// (apps/ventalio), a copy of the test shop (tests/fixtures/shop: its
+// dictionary and its customers' records), or only the test shop's
+// dictionary files.
+enum class Contents { Empty, BundledShop, TestShop, TestDictionary };
+
+// A new folder below the system's temporary folder, holding what was asked
+// for; it goes when the holder is destroyed.
 class ScratchFolder {
 public:
-    ScratchFolder(const std::string& stem, bool with_shop) {
+    ScratchFolder(const std::string& stem, bool with_shop)
+        : ScratchFolder(stem, with_shop ? Contents::BundledShop : Contents::Empty) {}
+    ScratchFolder(const std::string& stem, Contents contents) {
         namespace fs = std::filesystem;
         path_ = (fs::temp_directory_path() / (stem + std::to_string(::getpid()))).string();
         fs::remove_all(path_);
-        if (with_shop)
-            fs::copy(fs::path(VENTALIO_SOURCE_DIR) / "apps" / "ventalio", path_, fs::copy_options::recursive);
-        else
-            fs::create_directories(path_);
+        const fs::path source(VENTALIO_SOURCE_DIR);
+        const fs::path test_shop = source / "tests" / "fixtures" / "shop";
+        switch (contents) {
+            case Contents::Empty: fs::create_directories(path_); break;
+            case Contents::BundledShop:
+                fs::copy(source / "apps" / "ventalio", path_, fs::copy_options::recursive);
+                break;
+            case Contents::TestShop: fs::copy(test_shop, path_, fs::copy_options::recursive); break;
+            case Contents::TestDictionary:
+                fs::create_directories(path_);
+                for (const char* name : {"VTDICC.DAT", "VTREL.DAT"}) fs::copy_file(test_shop / name, fs::path(path_) / name);
+                break;
+        }
     }
     ~ScratchFolder() {
         std::error_code ignored;

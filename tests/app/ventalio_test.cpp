@@ -16,6 +16,8 @@ using vtl::test::RunResult;
 
 const vtl::test::ScratchFolder kShop("vtl_shop_", true);
 const vtl::test::ScratchFolder kEmpty("vtl_empty_", false);
+// The test shop's dictionary and nothing else: no settings file.
+const vtl::test::ScratchFolder kNoSettings("vtl_no_settings_", vtl::test::Contents::TestDictionary);
 
 RunResult run_ventalio(const std::string& args, const std::string& folder, Collect collect = Collect::Err) {
     return vtl::test::run_program("ventalio", args, folder, collect);
@@ -37,9 +39,15 @@ TEST(Ventalio, OneCharacterApplicationCodeShowsTheErrorAndExits156) {
 }
 
 TEST(Ventalio, AMissingMandatorySettingsFileIs164WithItsName) {
-    const RunResult r = run_ventalio("", kEmpty.path());
+    const RunResult r = run_ventalio("", kNoSettings.path());
     EXPECT_EQ(r.status, 164);
     EXPECT_NE(r.text.find("Error Fichero no encontrado: VTCLCFIX.DAT"), std::string::npos) << r.text;
+}
+
+TEST(Ventalio, AMissingDictionaryIs164WithItsName) {
+    const RunResult r = run_ventalio("", kEmpty.path());
+    EXPECT_EQ(r.status, 164);
+    EXPECT_NE(r.text.find("Error Fichero no encontrado(DataFile): VTDICC.DAT"), std::string::npos) << r.text;
 }
 
 TEST(Ventalio, HelpPrintsTheUsage) {

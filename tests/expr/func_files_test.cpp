@@ -108,13 +108,17 @@ TEST_F(FuncFilesTest, HandlesThatAreNotOpenTouchNothing) {
     EXPECT_EQ(eval("FILESEL(39)"), "error 131");
 }
 
-TEST_F(FuncFilesTest, OpeningFails) {
-    EXPECT_EQ(eval(with("FILESEL(@;9)", "none.txt")), "error 164");
+TEST_F(FuncFilesTest, OpeningFailsWithTheHandleThatIsNone) {
+    // The failure stays recorded with the name.
+    EXPECT_EQ(eval(with("FILESEL(@;9)", "none.txt")), "65535");
     EXPECT_FALSE(dir.exists("none.txt"));
+    EXPECT_EQ(core::err_pending().code, 164);
+    EXPECT_NE(error_text().find("none.txt"), std::string::npos) << error_text();
     core::err_clear();
-    // Opened silently, the failure is the value.
-    EXPECT_EQ(eval(with("FILESEL(@;9+128)", "none.txt")), "164");
+    // Opened silently, nothing is recorded.
+    EXPECT_EQ(eval(with("FILESEL(@;9+128)", "none.txt")), "65535");
     EXPECT_EQ(core::err_pending().code, 0);
+    EXPECT_EQ(eval("READ$(65535)"), "error 131");
     EXPECT_EQ(eval("FILESEL(5;1)"), "error 128");
 }
 
@@ -125,7 +129,7 @@ TEST_F(FuncFilesTest, NoRecordFileIsOpenWithoutTheDataLayer) {
         {"FILELOCATE('NXT';1)", "error 161"}, {"FILELOCATE()", "error 147"},
         {"FILESEL('CLIENTES;1')", "error 161"},
         {"KEY$()", ""},                     {"KEY$(2)", "error 161"},
-        {"IER()", ""},                      {"IER(3)", ""},
+        {"IER()", "2"},                     {"IER(3)", "2"},
     };
     for (const auto& c : cases) EXPECT_EQ(eval(c[0]), c[1]) << c[0];
 }
@@ -146,10 +150,12 @@ core::ErrCode fake_locate(core::StrVal action, int file) {
 }
 core::ErrCode fake_key(int file, int, int, int) { return core::arena_copy_in(strval_of(file == 1 ? "K001" : "")); }
 int fake_status(int file) { return file + 4; }
-bool fake_count(core::StrVal name, std::int64_t* count) {
+core::ErrCode fake_count(core::StrVal name, std::int64_t* count) {
     *count = 42;
-    return name.view() == "CLIENTES";
+    if (name.view() == "CERRADO") return 169;
+    return name.view() == "CLIENTES" ? 0 : 163;
 }
+bool fake_record_handle(int handle) { return handle == 3; }
 
 TEST_F(FuncFilesTest, RecordFunctionsAskTheProvider) {
     expr::RecordFunctions provider;
@@ -159,6 +165,7 @@ TEST_F(FuncFilesTest, RecordFunctionsAskTheProvider) {
     provider.key = &fake_key;
     provider.status = &fake_status;
     provider.record_count = &fake_count;
+    provider.record_handle = &fake_record_handle;
     expr::func_set_records(&provider);
     EXPECT_EQ(eval("FILEFIND(123)"), "1");
     EXPECT_EQ(g_seen, "123/0/-1/0");
@@ -172,6 +179,17 @@ TEST_F(FuncFilesTest, RecordFunctionsAskTheProvider) {
     EXPECT_EQ(eval("KEY$(1)"), "K001");
     EXPECT_EQ(eval("IER(2)"), "6");
     EXPECT_EQ(eval("FN#FLEN('CLIENTES')"), "42");
+    EXPECT_EQ(eval("FN#FLEN('CERRADO')"), "error 169");
+    EXPECT_EQ(eval(with("FN#FLEN(@)", "a.txt")), "14");   // not a record file: a path
+    // A record file's handle is no stream for these functions.
+    const core::FileOpen f = core::file_open(strval_of(dir.runtime("a.txt")), 1);
+    ASSERT_TRUE(f.ok());
+    ASSERT_EQ(f.handle, 3);
+    for (const char* text : {"READ$(3)", "WRITE(3;0;'x')", "FILESEL(3)"}) EXPECT_EQ(eval(text), "error 131") << text;
+    EXPECT_TRUE(core::file_is_open(f.handle));
+    EXPECT_EQ(dir.read("a.txt").substr(0, 3), "uno");
+    core::file_close(f.handle);
+    expr::func_set_records(nullptr);
 }
 
 }  // namespace

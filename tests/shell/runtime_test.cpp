@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "core/context.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
+#include "data/declarations.h"
+#include "expr/language/evaluator.h"
+#include "platform/temp_folder.h"
 #include "shell/runtime.h"
 #include "shell/startup_steps.h"
 
@@ -39,11 +45,23 @@ std::string env_text(int section, int slot) { return std::string(core::env_get(s
 
 class RuntimeTest : public ::testing::Test {
 protected:
+    // The start loads the application's dictionary: these runs find the
+    // test shop's, under the prefixes VT and ZZ, in the current folder.
     void SetUp() override {
         g_script = Script{};
         runtime_prepare(nullptr);
+        const std::filesystem::path dictionary =
+            std::filesystem::path(VENTALIO_SOURCE_DIR) / "tests" / "fixtures" / "shop" / "VTDICC.DAT";
+        for (const char* name : {"VTDICC.DAT", "ZZDICC.DAT"})
+            std::filesystem::copy_file(dictionary, std::filesystem::path(folder_.path()) / name);
+        previous_ = std::filesystem::current_path();
+        std::filesystem::current_path(folder_.path());
     }
-    void TearDown() override { core::core_stop(); }
+    void TearDown() override {
+        runtime_take_missing_dictionary_as_none(false);
+        core::core_stop();
+        std::filesystem::current_path(previous_);
+    }
 
     ErrCode start(std::string_view code, std::uint8_t flags = 2, std::string_view line = "ventalio") {
         AppDescriptor app{code, "Ventalio para Windows B\xE1sico", flags, &recording_callback};
@@ -53,6 +71,8 @@ protected:
         return e;
     }
     std::string shown_;
+    test::TempFolder folder_;
+    std::filesystem::path previous_;
 };
 
 TEST_F(RuntimeTest, StartRunsBothStagesAndStoresTheSettings) {
@@ -140,6 +160,65 @@ TEST_F(RuntimeTest, StopPicksSessionThenStageThreeThenFreeing) {
         EXPECT_EQ(runtime_stop(&recording_callback, c.session), c.exit) << c.session << " " << c.stage3;
         EXPECT_EQ(stage_of(g_script.calls.back()), 3);
         g_script = Script{};
+    }
+}
+
+// The dictionary's steps: the load, its second try from DPATH, flag 4, the
+// console's "no dictionary", and a variable per file.
+TEST_F(RuntimeTest, EachDeclaredFileNamesAVariableHoldingItsNumber) {
+    ASSERT_EQ(start("VTLAPL00:ZarozErevu"), 0);
+    const std::pair<const char*, const char*> cases[] = {
+        {"clientes", "1"}, {"articulos", "2"}, {"facturas", "3"}, {"lineas", "4"}, {"CLIENTES", ""}};
+    for (const auto& [name, number] : cases) {
+        core::ScratchScope scope;
+        EXPECT_EQ(std::string(expr::expr_eval_text(core::strval_of(name)).view()), number) << name;
+    }
+}
+
+TEST_F(RuntimeTest, ADictionaryMissingHereIsFoundInDpathOnTheSecondTry) {
+    folder_.make_dir("defs");
+    std::filesystem::rename(folder_.os("VTDICC.DAT"), folder_.os("defs/VTDICC.DAT"));
+    const std::string line = "ventalio /DPATH:'" + folder_.path() + "/defs'";
+    ASSERT_EQ(start("VTLAPL00:ZarozErevu", 2, line), 0) << shown_;
+    EXPECT_EQ(data::decl_file_count(), 4);
+    EXPECT_EQ(env_text(0, core::env::kDocPath), folder_.path() + "/defs");  // as DPATH gives it
+}
+
+TEST_F(RuntimeTest, DictionaryFailuresStopTheStartUnlessTakenAsNone) {
+    std::string thirty_one;
+    for (int i = 1; i <= 31; ++i) thirty_one += "01*  *01f" + std::to_string(i) + "\r\n01       001 AX\r\n";
+    const char* kMissing = nullptr;
+    struct Case {
+        const char* what;
+        const char* dictionary;   // VTDICC.DAT, none when null
+        std::uint8_t flags;
+        bool console;
+        ErrCode code;
+        int files;
+    };
+    const Case cases[] = {
+        {"missing", kMissing, 2, false, 164, 0},
+        {"missing, flag 4", kMissing, 6, false, 0, 0},
+        {"missing, console", kMissing, 2, true, 0, 0},
+        {"broken line", "01*  *01a\r\n01       0x4 AX\r\n", 2, false, 156, 0},
+        {"broken line, flag 4", "01*  *01a\r\n01       0x4 AX\r\n", 6, false, 0, 0},
+        {"broken line, console", "01*  *01a\r\n01       0x4 AX\r\n", 2, true, 156, 0},
+        {"31 files, flag 4", thirty_one.c_str(), 6, false, 161, 0},
+        {"missing include, console", "01*$*01XX\r\n", 2, true, 164, 0},
+        {"good", "01*  *01a\r\n01       004 AX\r\n", 2, true, 0, 1},
+    };
+    const std::string line = "ventalio /DPATH:'" + folder_.path() + "/nowhere'";
+    for (const Case& c : cases) {
+        std::filesystem::remove(folder_.os("VTDICC.DAT"));
+        if (c.dictionary != nullptr) folder_.make_file("VTDICC.DAT", c.dictionary);
+        runtime_take_missing_dictionary_as_none(c.console);
+        EXPECT_EQ(start("VTLAPL00:ZarozErevu", c.flags, line), c.code) << c.what;
+        EXPECT_EQ(data::decl_file_count(), c.files) << c.what;
+        if (c.code == 164) {
+            EXPECT_NE(shown_.find("Fichero no encontrado"), std::string::npos) << c.what << shown_;
+        }
+        data::declarations_clear();
+        core::core_stop();
     }
 }
 

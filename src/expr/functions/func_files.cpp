@@ -1,6 +1,7 @@
 // Stream and whole-file functions over the file service: READ$, WRITE,
 // FILESEL and FN#FLEN. A number names an open stream handle; a handle that
-// is not open is answered with 131 (Fichero I/O) and no stream is touched.
+// is not open, or that belongs to a record file, is answered with 131
+// (Fichero I/O) and no stream is touched.
 // READ$ never fails on a file: anything that goes wrong gives the empty
 // text, and nothing is recorded.
 #include <span>
@@ -28,11 +29,13 @@ constexpr std::int64_t kSaveParams = -2;    // WRITE to a name: save a parameter
 constexpr std::int64_t kReplaceFile = -3;   // WRITE to a name: the file holds only the text
 constexpr std::int64_t kDefaultOpenFlags = core::open_flag::kUpdate;
 
-// The handle a number names when it is open.
+// The handle a number names when it is open and no record file's.
 bool open_handle(const Value& v, core::FileHandle* h) {
     const std::int64_t n = num_div_rounded(v.n, num_unit());
     if (n < 0 || n >= core::kFileHandles) return false;
     *h = static_cast<core::FileHandle>(n);
+    const RecordFunctions* records = func_records();
+    if (records != nullptr && records->record_handle != nullptr && records->record_handle(*h)) return false;
     return core::file_is_open(*h);
 }
 
@@ -142,8 +145,9 @@ ErrCode file_select(const FuncCall& call) {
         if (!first.text) return err::kTypeMismatch;
         const std::uint8_t open_flags = static_cast<std::uint8_t>(flags);
         const core::FileOpen f = core::file_open(first.s, open_flags);
-        // A silent open answers its failure as the value instead of failing.
-        if (!f.ok()) return (open_flags & core::open_flag::kSilent) != 0 ? push_integer(f.code) : f.code;
+        // A file that cannot be opened gives the handle that is none; the
+        // failure stays recorded with the name (unless opened silent).
+        if (!f.ok()) return push_integer(core::kNoHandle);
         return push_integer(f.handle);
     }
     if (first.text) {
@@ -164,8 +168,11 @@ ErrCode file_length(const FuncCall& call) {
     if (ErrCode e = expr_arg_text(call.args, 1, core::strval_empty(), &name)) return e;
     const RecordFunctions* records = func_records();
     std::int64_t count = 0;
-    if (records != nullptr && records->record_count != nullptr && records->record_count(name, &count))
-        return push_integer(count);
+    if (records != nullptr && records->record_count != nullptr) {
+        const ErrCode e = records->record_count(name, &count);
+        if (e == err::kOk) return push_integer(count);
+        if (e != err::kNotHandled) return e;
+    }
     return push_integer(core::file_size_by_name(name));
 }
 

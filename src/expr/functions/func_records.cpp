@@ -93,8 +93,8 @@ ErrCode file_status(const FuncCall& call) {
     std::int64_t file = kRecordCurrentFile;
     if (ErrCode e = expr_arg_int(a, 1, kRecordCurrentFile, &file)) return e;
     const RecordFunctions* records = func_records();
-    // A file that is not open has the status of a closed file: 0.
-    if (records == nullptr || records->status == nullptr) return push_integer(0);
+    // A file that is not open has the status of a closed file.
+    if (records == nullptr || records->status == nullptr) return push_integer(kClosedFileStatus);
     return push_integer(records->status(small(file)));
 }
 
