@@ -6,9 +6,14 @@
 class QApplication;
 
 namespace vtl::platform::qt {
+class QtLayer;
+}
+
+namespace vtl::platform::qt {
 
 struct QtContext {
     QApplication* app = nullptr;
+    QtLayer* layer = nullptr;   // the layer in force, when Qt serves the run
 };
 
 extern QtContext g_qt_context;

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_keys.h"
 
+#include <array>
+
 #include <QKeyEvent>
 #include <QVariant>
 #include <QWidget>
@@ -9,7 +11,27 @@ namespace vtl::platform::qt {
 namespace {
 
 constexpr char kLayerWindow[] = "vtlLayerWindow";
-constexpr int kFunctionKeys = 11;
+
+struct KeyPress {
+    Key key;
+    int qt_key;
+    Qt::KeyboardModifiers mods;
+};
+
+// The keys of the form and the presses that make them.
+constexpr std::array<KeyPress, 22> kPresses = {{
+    {Key::Enter, Qt::Key_Return, Qt::NoModifier},    {Key::Tab, Qt::Key_Tab, Qt::NoModifier},
+    {Key::ShiftTab, Qt::Key_Backtab, Qt::ShiftModifier}, {Key::Esc, Qt::Key_Escape, Qt::NoModifier},
+    {Key::F1, Qt::Key_F1, Qt::NoModifier},           {Key::F2, Qt::Key_F2, Qt::NoModifier},
+    {Key::F3, Qt::Key_F3, Qt::NoModifier},           {Key::F4, Qt::Key_F4, Qt::NoModifier},
+    {Key::F5, Qt::Key_F5, Qt::NoModifier},           {Key::F6, Qt::Key_F6, Qt::NoModifier},
+    {Key::F7, Qt::Key_F7, Qt::NoModifier},           {Key::F8, Qt::Key_F8, Qt::NoModifier},
+    {Key::F9, Qt::Key_F9, Qt::NoModifier},           {Key::F10, Qt::Key_F10, Qt::NoModifier},
+    {Key::F11, Qt::Key_F11, Qt::NoModifier},         {Key::Up, Qt::Key_Up, Qt::NoModifier},
+    {Key::Down, Qt::Key_Down, Qt::NoModifier},       {Key::PageUp, Qt::Key_PageUp, Qt::NoModifier},
+    {Key::PageDown, Qt::Key_PageDown, Qt::NoModifier}, {Key::CtrlEnd, Qt::Key_End, Qt::ControlModifier},
+    {Key::Left, Qt::Key_Left, Qt::NoModifier},       {Key::Right, Qt::Key_Right, Qt::NoModifier},
+}};
 
 // Keys that only change what the next key means: nobody has pressed a key
 // of the form yet.
@@ -28,43 +50,54 @@ bool modifier_only(int key) {
     }
 }
 
+bool control_character(const QString& text) { return text.isEmpty() || text.at(0).unicode() < 0x20; }
+
 }  // namespace
 
-int qt_key_index(const QKeyEvent& key) {
-    const Qt::KeyboardModifiers mods = key.modifiers() & ~Qt::KeypadModifier;
-    const int k = key.key();
-    if (k >= Qt::Key_F1 && k < Qt::Key_F1 + kFunctionKeys) return key_index::kF1 + (k - Qt::Key_F1);
-    switch (k) {
+Key qt_key(const QKeyEvent& event) {
+    const Qt::KeyboardModifiers mods = event.modifiers() & ~Qt::KeypadModifier;
+    switch (event.key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter:
-            return key_index::kEnter;
-        case Qt::Key_Tab:
-            return (mods & Qt::ShiftModifier) ? key_index::kShiftTab : key_index::kTab;
-        case Qt::Key_Backtab:
-            return key_index::kShiftTab;
-        case Qt::Key_Escape:
-            return key_index::kEsc;
-        case Qt::Key_Up:
-            return key_index::kUp;
-        case Qt::Key_Down:
-            return key_index::kDown;
-        case Qt::Key_PageUp:
-            return key_index::kPageUp;
-        case Qt::Key_PageDown:
-            return key_index::kPageDown;
-        case Qt::Key_End:
-            return (mods & Qt::ControlModifier) ? key_index::kCtrlEnd : key_index::kOther;
-        default:
-            return key_index::kOther;
+        case Qt::Key_Enter: return Key::Enter;
+        case Qt::Key_Tab: return (mods & Qt::ShiftModifier) ? Key::ShiftTab : Key::Tab;
+        case Qt::Key_Backtab: return Key::ShiftTab;
+        case Qt::Key_End: return (mods & Qt::ControlModifier) ? Key::CtrlEnd : Key::Other;
+        default: break;
     }
+    for (const KeyPress& p : kPresses)
+        if (p.qt_key == event.key() && p.key != Key::CtrlEnd) return p.key;
+    return Key::Other;
 }
 
-bool qt_key_taken(const QKeyEvent& key) { return qt_key_index(key) != key_index::kOther; }
+bool qt_key_taken(Key key) { return key != Key::Other && key != Key::Left && key != Key::Right; }
+
+std::pair<int, Qt::KeyboardModifiers> qt_key_press(Key key) {
+    for (const KeyPress& p : kPresses)
+        if (p.key == key) return {p.qt_key, p.mods};
+    return {Qt::Key_unknown, Qt::NoModifier};
+}
 
 void qt_mark_layer_window(QWidget* window) { window->setProperty(kLayerWindow, true); }
 
 bool qt_is_layer_window(const QWidget* window) {
     return window != nullptr && window->property(kLayerWindow).toBool();
+}
+
+bool KeyFilter::prefixed(QWidget* target, const QKeyEvent& key) {
+    if (!collecting_) {
+        if (key.key() != Qt::Key_BracketRight || !(key.modifiers() & Qt::ControlModifier)) return false;
+        collecting_ = true;
+        collected_.clear();
+        return true;
+    }
+    if (modifier_only(key.key())) return true;
+    if (control_character(key.text())) {
+        collecting_ = false;
+        if (texts_) texts_(target, collected_);
+        return true;
+    }
+    collected_ += key.text();
+    return true;
 }
 
 bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
@@ -75,16 +108,19 @@ bool KeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (!watched->isWidgetType()) return false;
     auto* target = static_cast<QWidget*>(watched);
     if (!qt_is_layer_window(target->window())) return false;
-    const auto* key = static_cast<QKeyEvent*>(event);
-    const bool taken = qt_key_taken(*key);
+    const auto* press = static_cast<QKeyEvent*>(event);
+    const Key key = qt_key(*press);
+    const bool taken = qt_key_taken(key) || collecting_;
     if (type == QEvent::ShortcutOverride) {
         // Claiming the key keeps shortcuts from firing on it; the key press
         // that follows comes here.
         if (taken) event->accept();
         return taken;
     }
-    if (handler_ && !modifier_only(key->key())) handler_(target, qt_key_index(*key));
-    return taken;
+    if (prefixed(target, *press)) return true;
+    if (modifier_only(press->key())) return false;
+    if (keys_) keys_(target, key);
+    return qt_key_taken(key);
 }
 
 }  // namespace vtl::platform::qt

@@ -3,42 +3,36 @@
 // runtime's forms instead give each of these keys a key index and an action
 // of their own. One filter on the application sees every key press meant
 // for a window of the layer first: Tab, Shift+Tab, Enter, Esc, F1 to F11,
-// Up, Down, Page Up, Page Down and Ctrl+End go to the layer's handler and
-// no further; every other key (typing, Left, Right) is reported with index
-// 4 and then goes on to its widget. Message boxes, file dialogs and menus
-// are not windows of the layer and keep Qt's keys.
+// Up, Down, Page Up, Page Down and Ctrl+End go to the layer and no further;
+// every other key (typing, Left, Right) is reported too and then goes on to
+// its widget. Ctrl+] starts a prefixed text: the characters typed after it,
+// up to a control character, are collected and handed over in one piece.
+// Message boxes, file dialogs and menus are not windows of the layer and
+// keep Qt's keys.
 #pragma once
 
 #include <functional>
+#include <string>
+#include <utility>
 
 #include <QObject>
+
+#include "platform/key_actions.h"
 
 class QKeyEvent;
 class QWidget;
 
 namespace vtl::platform::qt {
 
-// Key indexes (the runtime's _LASTKEY) of the keys the filter takes.
-namespace key_index {
-inline constexpr int kEnter = 0;
-inline constexpr int kOther = 4;
-inline constexpr int kShiftTab = 8;
-inline constexpr int kTab = 9;
-inline constexpr int kEsc = 3;
-inline constexpr int kF1 = 11;     // F1 to F11: 11 to 21
-inline constexpr int kUp = 22;
-inline constexpr int kPageUp = 23;
-inline constexpr int kDown = 28;
-inline constexpr int kPageDown = 29;
-inline constexpr int kCtrlEnd = 32;
-}  // namespace key_index
-
-// The key index of a key press: one of the indexes above for the keys the
-// filter takes, kOther for every other key.
-int qt_key_index(const QKeyEvent& key);
+// The key of a key press (Key::Other for typing and keys of no meaning).
+Key qt_key(const QKeyEvent& event);
 
 // Whether the filter takes this key from Qt.
-bool qt_key_taken(const QKeyEvent& key);
+bool qt_key_taken(Key key);
+
+// The key press that stands for a key, for playing the action script as
+// the keyboard would: the Qt key and its modifiers.
+std::pair<int, Qt::KeyboardModifiers> qt_key_press(Key key);
 
 // Marks a top-level widget as a window of the layer, whose keys the filter
 // sees first.
@@ -48,15 +42,22 @@ bool qt_is_layer_window(const QWidget* window);
 class KeyFilter final : public QObject {
 public:
     // Receives the widget the key was meant for (the focused control, or
-    // the window) and the key index. A key the filter takes never reaches
-    // Qt, whatever the handler does with it.
-    using Handler = std::function<void(QWidget* target, int key_index)>;
+    // the window) and the key. A key the filter takes never reaches Qt,
+    // whatever the receiver does with it.
+    using KeyHandler = std::function<void(QWidget* target, Key key)>;
+    // Receives the text typed after Ctrl+], in UTF-16 as typed.
+    using TextHandler = std::function<void(QWidget* target, const QString& text)>;
 
-    explicit KeyFilter(Handler handler) : handler_(std::move(handler)) {}
+    KeyFilter(KeyHandler keys, TextHandler texts) : keys_(std::move(keys)), texts_(std::move(texts)) {}
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    Handler handler_;
+    bool prefixed(QWidget* target, const QKeyEvent& key);
+
+    KeyHandler keys_;
+    TextHandler texts_;
+    bool collecting_ = false;
+    QString collected_;
 };
 
 }  // namespace vtl::platform::qt
