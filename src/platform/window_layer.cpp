@@ -98,8 +98,15 @@ WindowId WindowLayer::create_window(const WindowSpec& spec) {
     return w;
 }
 
+bool WindowLayer::masked(WindowId window, ControlId control) const {
+    for (const auto& [w, c] : password_controls_)
+        if (w == window && c == control) return true;
+    return false;
+}
+
 void WindowLayer::destroy_window(WindowId window) {
     if (!do_window_exists(window)) return;
+    std::erase_if(password_controls_, [window](const auto& p) { return p.first == window; });
     write(win(window) + " close");
     do_destroy_window(window);
 }
@@ -138,7 +145,10 @@ bool WindowLayer::create_control(WindowId window, const ControlSpec& spec) {
                        num(spec.cells.row) + "," + num(spec.cells.col) + " " + num(spec.cells.width) + "x" +
                        num(spec.cells.height);
     if (spec.limit > 0) line += " limit " + num(spec.limit);
-    if (spec.password) line += " password";
+    if (spec.password) {
+        line += " password";
+        password_controls_.emplace_back(window, spec.id);
+    }
     if (spec.read_only) line += " readonly";
     if (spec.align == Align::Right) line += " right";
     if (!spec.image.empty()) line += " image " + transcript_quote(spec.image);
@@ -150,6 +160,7 @@ bool WindowLayer::create_control(WindowId window, const ControlSpec& spec) {
 }
 
 void WindowLayer::destroy_control(WindowId window, ControlId control) {
+    std::erase_if(password_controls_, [&](const auto& p) { return p.first == window && p.second == control; });
     write("control " + at(window, control) + " destroyed");
     do_destroy_control(window, control);
 }
@@ -165,7 +176,8 @@ void WindowLayer::show_control(WindowId window, ControlId control, bool shown) {
 
 void WindowLayer::set_text(WindowId window, ControlId control, std::string_view text) {
     if (do_text(window, control) == text) return;
-    write("text " + at(window, control) + " " + transcript_quote(text));
+    const std::string shown = masked(window, control) ? std::string(text.size(), '*') : std::string(text);
+    write("text " + at(window, control) + " " + transcript_quote(shown));
     do_set_text(window, control, text);
 }
 
@@ -312,7 +324,8 @@ void WindowLayer::deliver_destroyed(WindowId window) {
 }
 
 void WindowLayer::deliver_typed(WindowId window, ControlId control, std::string_view text) {
-    write("type " + at(window, control) + " " + transcript_quote(text));
+    const std::string shown = masked(window, control) ? std::string(text.size(), '*') : std::string(text);
+    write("type " + at(window, control) + " " + transcript_quote(shown));
 }
 
 bool WindowLayer::play_script_line(WindowId window) {

@@ -19,6 +19,7 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
 #include <span>
 #include <string>
 #include <string_view>
@@ -354,7 +355,11 @@ protected:
     }
 
 private:
+    // A password edit's text never reaches the transcript.
+    bool masked(WindowId window, ControlId control) const;
+
     WindowEvents* events_ = nullptr;
+    std::vector<std::pair<WindowId, ControlId>> password_controls_;
     int keymap_ = 0;
     FontSpec font_;
 };
