@@ -212,10 +212,9 @@ void QtLayer::do_place_window(WindowId window, PixelRect client) {
 void QtLayer::do_set_scroll_range(WindowId window, int horizontal, int vertical) {
     QtWindow* w = find(window);
     if (w == nullptr) return;
-    // The frame shows the client area less the excess; the scroll area's
-    // bars then range over the excess.
-    const QRect g = w->frame->geometry();
-    w->frame->setGeometry(g.x(), g.y(), w->spec.client.width - horizontal, w->spec.client.height - vertical);
+    // The window shows what was placed; the client area beyond it is the
+    // excess the scroll bars range over.
+    w->canvas->resize(w->spec.client.width + horizontal, w->spec.client.height + vertical);
 }
 
 bool QtLayer::do_window_exists(WindowId window) const { return find(window) != nullptr; }
