@@ -200,6 +200,16 @@ TEST_F(RecordFileTest, CloseAllWritesEveryChangedIndex) {
     EXPECT_EQ(dat_open_ref(kClientes, ref), kFileNotInit);
 }
 
+TEST_F(RecordFileTest, StoppingClosesEveryFileAndForgetsTheDeclarations) {
+    ASSERT_EQ(dat_open(kClientes, open_mode::kExclusive), 2);
+    ASSERT_EQ(insert(kClientes, cliente("000001")), 0);
+    EXPECT_EQ(data_stop(), 0);
+    EXPECT_EQ(dir.read("clientes.DIR"), index_bytes({}, {{0}, {0}}));
+    EXPECT_FALSE(dir.exists("clientes.lock"));
+    EXPECT_EQ(decl_file_count(), 0);
+    EXPECT_EQ(core::env_count(env_sect::kFileNames), 0);
+}
+
 TEST_F(RecordFileTest, RefreshSeesTheIndexAnotherWriterLeft) {
     write_two();
     ASSERT_EQ(dat_open(kClientes, open_mode::kReadOnly), 0);
