@@ -136,6 +136,15 @@ TEST_F(RecordFileTest, AFailedOpenLeavesTheFileClosedWithoutItsLock) {
     EXPECT_EQ(dir.read("clientes.DIR").size(), 12u);
 }
 
+TEST_F(RecordFileTest, AMissingFolderFailsTheOpenWithItsNameAndTakesNoLock) {
+    ASSERT_EQ(declare_file(3, core::strval_of("otro"), core::strval_of(dir.runtime("no-such"))), 0);
+    ASSERT_EQ(declare_field(core::strval_of("X"), 2, 'A'), 0);
+    EXPECT_EQ(dat_open(3, open_mode::kExclusive | open_mode::kReadOnly), core::err::kFileNotFound);
+    EXPECT_EQ(error_text(), dir.runtime("no-such") + "\\otro.FD");
+    EXPECT_FALSE(dir.exists("otro.lock"));
+    EXPECT_FALSE(dat_is_open(3));
+}
+
 TEST_F(RecordFileTest, AnIndexShorterThanItsCountsReadsAsEmpty) {
     dir.make_file("clientes.DIR", std::string("\x01\x00\x00", 3));
     EXPECT_EQ(dat_open(kClientes, 0), 2);
