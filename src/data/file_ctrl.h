@@ -5,8 +5,10 @@
 // One per declared file, in the data context.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "core/file_service.h"
 
@@ -32,6 +34,28 @@ inline constexpr std::uint8_t kCurrent = 0x08;    // becomes the current file (_
 inline constexpr std::uint8_t kNoIndex = 0x10;    // no index file: used by record number only
 }  // namespace open_mode
 
+// A path kept in a fixed room, so that the control records need nothing
+// built at start-up. Runtime names are shorter than 384 characters; an
+// operating-system path may take up to three bytes per character.
+inline constexpr std::size_t kPathRoom = 3 * core::kFileNameLimit;
+
+struct PathText {
+    char text[kPathRoom] = {};
+    std::uint16_t len = 0;
+
+    std::string_view view() const { return std::string_view(text, len); }
+    std::string str() const { return std::string(view()); }
+    bool empty() const { return len == 0; }
+    // False (and empty) when the path does not fit.
+    bool assign(std::string_view path) {
+        len = 0;
+        if (path.size() > kPathRoom) return false;
+        std::copy(path.begin(), path.end(), text);
+        len = static_cast<std::uint16_t>(path.size());
+        return true;
+    }
+};
+
 inline constexpr std::uint16_t kNoRelationBase = 0xFFFF;
 inline constexpr std::uint32_t kNoRecord = 0xFFFFFFFF;
 inline constexpr int kSelectionDepth = 3;
@@ -49,14 +73,14 @@ struct DataFileCtrl {
     // Rewrite and delete act on this record only.
     std::uint32_t buffer_record = kNoRecord;
     // The data file's runtime path, as opened.
-    std::string data_name;
+    PathText data_name;
     // The lock file taken by an exclusive open, as resolved when it was
     // made; empty when none is held.
-    std::string lock_path;
+    PathText lock_path;
     // Temporary mode: the data and index files made for this open, removed
     // at close; empty otherwise.
-    std::string temp_data;
-    std::string temp_index;
+    PathText temp_data;
+    PathText temp_index;
 
     // Open flags may be 0 (read and write, nothing else): the data handle
     // tells an open file.

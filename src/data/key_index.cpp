@@ -43,7 +43,7 @@ bool read_numbers(core::FileHandle h, core::FileOffset pos, std::uint32_t* dest,
     return true;
 }
 
-ErrCode list_failure(const KeyIndex& index) { return dat_fail(core::err::kDiskIo, index.index_name); }
+ErrCode list_failure(const KeyIndex& index) { return dat_fail(core::err::kDiskIo, index.index_name.view()); }
 
 }  // namespace
 
@@ -110,7 +110,7 @@ ErrCode dat_index_write(FileRef& ref) {
             put_u32(p, r);
             p += 4;
         }
-    const core::StrVal name = core::strval_of(index.index_name);
+    const core::StrVal name = core::strval_of(index.index_name.view());
     if (core::file_save(name, core::kPosReplace, bytes) != 0) return list_failure(index);
     // The handle still reads the replaced file: open the new one.
     core::file_close(index.index_handle);

@@ -19,6 +19,7 @@
 
 #include "core/file_service.h"
 #include "core/strval.h"
+#include "data/file_ctrl.h"
 
 namespace vtl::data {
 
@@ -31,7 +32,7 @@ constexpr std::uint32_t list_room(std::uint32_t n) { return (n / kListBlock + 1)
 
 struct KeyIndex {
     core::FileHandle index_handle = core::kNoHandle;
-    std::string index_name;       // runtime path of the index file, as opened
+    PathText index_name;          // runtime path of the index file, as opened
     // K lists one after another, each `room` entries long, the first N used.
     std::vector<std::uint32_t> lists;
     std::vector<std::uint32_t> free_list;  // F used

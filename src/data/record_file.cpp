@@ -36,9 +36,9 @@ void release(FileRef& ref) {
     KeyIndex& index = *ref.index;
     if (c.data_handle != core::kNoHandle) core::file_close(c.data_handle);
     if (index.index_handle != core::kNoHandle) core::file_close(index.index_handle);
-    lock_release(c.lock_path);
-    for (const std::string* t : {&c.temp_data, &c.temp_index})
-        if (!t->empty()) core::file_remove(core::strval_of(*t));
+    lock_release(c.lock_path.str());
+    for (const PathText* t : {&c.temp_data, &c.temp_index})
+        if (!t->empty()) core::file_remove(core::strval_of(t->view()));
     c = DataFileCtrl{};
     index = KeyIndex{};
 }
@@ -47,7 +47,7 @@ std::string lock_name(int file) { return std::string(decl_file_name(file).view()
 
 ErrCode open_index(FileRef& ref, const std::string& name) {
     KeyIndex& index = *ref.index;
-    index.index_name = name;
+    if (!index.index_name.assign(name)) return dat_fail(core::err::kNotHandled, name);
     const core::FileOpen o = open_part(name, ref.read_only());
     if (!o.ok()) return o.code;
     index.index_handle = o.handle;
@@ -72,7 +72,7 @@ ErrCode dat_open(int file, std::uint8_t flags) {
     if (exclusive) {
         lock = dat_lock_path(f);
         // A lock this open holds itself is given up by the close below.
-        const bool own = c.is_open() && c.lock_path == lock;
+        const bool own = c.is_open() && c.lock_path.view() == lock;
         if (!own && lock_present(lock)) return dat_fail(core::err::kPermissionDenied, lock_name(f));
     }
     ErrCode closed = core::err::kOk;
@@ -82,21 +82,26 @@ ErrCode dat_open(int file, std::uint8_t flags) {
     if (closed >= core::err::kFirstError) return closed;
 
     if (exclusive) {
-        if (ErrCode e = lock_take(lock)) return dat_fail(e, lock_name(f));
-        c.lock_path = lock;
+        if (!c.lock_path.assign(lock)) return dat_fail(core::err::kNotHandled, lock_name(f));
+        if (ErrCode e = lock_take(lock)) {
+            c.lock_path.assign({});
+            return dat_fail(e, lock_name(f));
+        }
     }
     c.open_flags = flags;
     std::string data_name = dat_file_name(f, FileKind::Data);
     std::string index_name = dat_file_name(f, FileKind::Index);
     if (temporary) {
-        ErrCode e = dat_temp_file("FD", c.temp_data);
-        if (e == 0 && (flags & open_mode::kNoIndex) == 0) e = dat_temp_file("DIR", c.temp_index);
+        ErrCode e = dat_temp_file("FD", data_name);
+        if (e == 0) c.temp_data.assign(data_name);
+        if (e == 0 && (flags & open_mode::kNoIndex) == 0) {
+            e = dat_temp_file("DIR", index_name);
+            if (e == 0) c.temp_index.assign(index_name);
+        }
         if (e != 0) {
             release(ref);
             return dat_fail(e, "TEMP");
         }
-        data_name = c.temp_data;
-        index_name = c.temp_index;
     }
     const core::FileOpen data = open_part(data_name, ref.read_only());
     if (!data.ok()) {
@@ -104,7 +109,7 @@ ErrCode dat_open(int file, std::uint8_t flags) {
         return data.code;
     }
     c.data_handle = data.handle;
-    c.data_name = data_name;
+    c.data_name.assign(data_name);
     if (!ref.has_index()) {
         c.status = status_code(Status::End);
         return c.status;
@@ -150,7 +155,7 @@ ErrCode dat_refresh(int file, ErrCode code) {
     DataFileCtrl& c = *ref.ctrl;
     core::file_close(c.data_handle);
     c.data_handle = core::kNoHandle;
-    const std::string data_name = c.data_name;
+    const std::string data_name = c.data_name.str();
     const core::FileOpen data = open_part(data_name, ref.read_only());
     if (!data.ok()) {
         if (ref.has_index()) dat_index_save(ref);
@@ -165,7 +170,7 @@ ErrCode dat_refresh(int file, ErrCode code) {
         result = dat_index_write(ref);
         if (result == 0) {
             const std::uint32_t position = index.position;
-            const std::string name = index.index_name;
+            const std::string name = index.index_name.str();
             core::file_close(index.index_handle);
             index.index_handle = core::kNoHandle;
             result = open_index(ref, name);
