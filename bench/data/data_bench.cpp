@@ -15,7 +15,7 @@
 #include "data/record_buffer.h"
 #include "data/record_edit.h"
 #include "data/record_file.h"
-#include "expr/var_lifecycle.h"
+#include "expr/stores/var_lifecycle.h"
 #include "platform/os_path.h"
 
 namespace {

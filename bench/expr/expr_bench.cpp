@@ -15,9 +15,9 @@
 
 #include "core/arena.h"
 #include "core/context.h"
-#include "expr/context.h"
-#include "expr/evaluator.h"
-#include "expr/program.h"
+#include "expr/language/context.h"
+#include "expr/language/evaluator.h"
+#include "expr/language/program.h"
 
 namespace {
 

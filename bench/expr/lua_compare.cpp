@@ -32,7 +32,7 @@
 
 #include "core/arena.h"
 #include "core/context.h"
-#include "expr/evaluator.h"
+#include "expr/language/evaluator.h"
 
 namespace {
 

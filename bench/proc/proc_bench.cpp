@@ -8,9 +8,9 @@
 
 #include "core/context.h"
 #include "core/env_table.h"
-#include "expr/sysvars.h"
-#include "expr/var_lifecycle.h"
-#include "expr/var_store.h"
+#include "expr/stores/sysvars.h"
+#include "expr/stores/var_lifecycle.h"
+#include "expr/stores/var_store.h"
 #include "platform/os_path.h"
 #include "proc/compiler.h"
 #include "proc/executor.h"

@@ -13,7 +13,7 @@
 
 #include "core/arena.h"
 #include "core/context.h"
-#include "expr/evaluator.h"
+#include "expr/language/evaluator.h"
 #include "platform/window_layer.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "core/paths.h"
 #include "core/text_format.h"
 #include "core/text_ops.h"
-#include "expr/evaluator.h"
+#include "expr/language/evaluator.h"
 #include "shell/settings_files.h"
 #include "shell/window_commands.h"
 

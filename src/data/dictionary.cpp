@@ -11,7 +11,7 @@
 #include "core/text_ops.h"
 #include "data/dict_lines.h"
 #include "data/record_file.h"
-#include "expr/vars.h"
+#include "expr/values/vars.h"
 
 namespace vtl::data {
 

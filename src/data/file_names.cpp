@@ -5,7 +5,7 @@
 #include "core/arena.h"
 #include "core/file_service_names.h"
 #include "data/declarations.h"
-#include "expr/sysvars.h"
+#include "expr/stores/sysvars.h"
 #include "platform/os_env.h"
 #include "platform/os_path.h"
 

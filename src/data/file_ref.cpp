@@ -4,7 +4,7 @@
 
 #include "core/env_table.h"
 #include "core/pending_error.h"
-#include "expr/sysvars.h"
+#include "expr/stores/sysvars.h"
 
 namespace vtl::data {
 

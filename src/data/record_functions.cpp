@@ -7,7 +7,7 @@
 #include "data/dictionary.h"
 #include "data/navigation.h"
 #include "data/open_set.h"
-#include "expr/func_records.h"
+#include "expr/functions/func_records.h"
 
 namespace vtl::data {
 

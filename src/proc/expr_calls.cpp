@@ -2,14 +2,14 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
-#include "expr/arguments.h"
-#include "expr/evaluator.h"
-#include "expr/func_macro.h"
-#include "expr/numbers.h"
-#include "expr/params_file.h"
-#include "expr/sysvars.h"
-#include "expr/token.h"
-#include "expr/vars.h"
+#include "expr/language/arguments.h"
+#include "expr/language/evaluator.h"
+#include "expr/functions/func_macro.h"
+#include "expr/values/numbers.h"
+#include "expr/stores/params_file.h"
+#include "expr/stores/sysvars.h"
+#include "expr/language/token.h"
+#include "expr/values/vars.h"
 
 namespace vtl::proc::calls {
 

@@ -12,7 +12,7 @@
 
 #include "core/errcode.h"
 #include "core/strval.h"
-#include "expr/var_snapshot.h"
+#include "expr/stores/var_snapshot.h"
 
 namespace vtl::proc::calls {
 

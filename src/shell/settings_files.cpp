@@ -8,8 +8,8 @@
 #include "core/lists.h"
 #include "core/paths.h"
 #include "core/text_ops.h"
-#include "expr/evaluator.h"
-#include "expr/params_file.h"
+#include "expr/language/evaluator.h"
+#include "expr/stores/params_file.h"
 #include "shell/messages/catalogue.h"
 
 namespace vtl::shell {

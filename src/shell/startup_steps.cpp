@@ -12,13 +12,14 @@
 #include "data/dictionary.h"
 #include "data/record_file.h"
 #include "data/record_functions.h"
-#include "expr/numbers.h"
-#include "expr/vars.h"
-#include "expr/locale.h"
-#include "expr/sysvars.h"
-#include "expr/var_lifecycle.h"
-#include "expr/var_store.h"
+#include "expr/values/numbers.h"
+#include "expr/values/vars.h"
+#include "expr/formatting/locale.h"
+#include "expr/stores/sysvars.h"
+#include "expr/stores/var_lifecycle.h"
+#include "expr/stores/var_store.h"
 #include "platform/window_layer.h"
+#include "screens/fonts.h"
 #include "shell/messages/error_report.h"
 #include "shell/window_commands.h"
 
@@ -80,7 +81,7 @@ void records_stop() {
     data::declarations_clear();
 }
 
-ErrCode fonts_load() { return core::err::kOk; }
+ErrCode fonts_load() { return screens::fonts_load(); }
 void about_show(std::string_view) {}
 
 // With RUN the session is that one window command; its failure is shown

@@ -25,8 +25,8 @@
 #include "data/record_edit.h"
 #include "data/record_io.h"
 #include "data/record_file.h"
-#include "expr/sysvars.h"
-#include "expr/var_lifecycle.h"
+#include "expr/stores/sysvars.h"
+#include "expr/stores/var_lifecycle.h"
 #include "platform/os_file.h"
 #include "platform/temp_folder.h"
 

@@ -10,7 +10,7 @@
 #include "core/pending_error.h"
 #include "core/file_fixture.h"
 #include "data/dictionary.h"
-#include "expr/vars.h"
+#include "expr/values/vars.h"
 
 namespace vtl::data {
 namespace {

@@ -10,12 +10,12 @@
 #include "core/blocks.h"
 #include "core/env_table.h"
 #include "core/hooks.h"
-#include "expr/arrays.h"
+#include "expr/stores/arrays.h"
 #include "expr/expr_fixture.h"
-#include "expr/numbers.h"
-#include "expr/sysvars.h"
-#include "expr/var_lifecycle.h"
-#include "expr/var_store.h"
+#include "expr/values/numbers.h"
+#include "expr/stores/sysvars.h"
+#include "expr/stores/var_lifecycle.h"
+#include "expr/stores/var_store.h"
 
 namespace vtl::expr {
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "core/arena.h"
-#include "expr/conditions.h"
+#include "expr/language/conditions.h"
 #include "expr/expr_fixture.h"
 
 namespace vtl::test {

@@ -1,4 +1,4 @@
-#include "expr/dates.h"
+#include "expr/formatting/dates.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "core/arena.h"
 #include "core/env_table.h"
 #include "core/core_fixture.h"
-#include "expr/locale.h"
+#include "expr/formatting/locale.h"
 #include "platform/os_clock.h"
 
 namespace vtl::expr {

@@ -12,7 +12,7 @@
 #include "core/env_table.h"
 #include "expr/expr_fixture.h"
 #include "expr/format_fixture.h"
-#include "expr/locale.h"
+#include "expr/formatting/locale.h"
 #include "platform/text_codec.h"
 
 namespace vtl::test {

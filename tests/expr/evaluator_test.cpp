@@ -9,10 +9,10 @@
 
 #include "core/arena.h"
 #include "core/context.h"
-#include "expr/context.h"
-#include "expr/evaluator.h"
-#include "expr/numbers.h"
-#include "expr/vars.h"
+#include "expr/language/context.h"
+#include "expr/language/evaluator.h"
+#include "expr/values/numbers.h"
+#include "expr/values/vars.h"
 #include "expr/expr_fixture.h"
 
 namespace vtl::test {

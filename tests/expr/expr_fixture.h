@@ -9,8 +9,8 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "core/core_fixture.h"
-#include "expr/evaluator.h"
-#include "expr/vars.h"
+#include "expr/language/evaluator.h"
+#include "expr/values/vars.h"
 
 namespace vtl::test {
 

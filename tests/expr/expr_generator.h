@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "expr/functions.h"
+#include "expr/language/functions.h"
 
 namespace vtl::test {
 

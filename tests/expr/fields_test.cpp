@@ -7,9 +7,9 @@
 
 #include "core/arena.h"
 #include "expr/expr_fixture.h"
-#include "expr/fields.h"
-#include "expr/scanner.h"
-#include "expr/token.h"
+#include "expr/language/fields.h"
+#include "expr/language/scanner.h"
+#include "expr/language/token.h"
 
 namespace vtl::test {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "core/core_fixture.h"
 #include "core/env_table.h"
-#include "expr/locale.h"
+#include "expr/formatting/locale.h"
 
 namespace vtl::test {
 

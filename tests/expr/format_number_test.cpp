@@ -1,4 +1,4 @@
-#include "expr/format_number.h"
+#include "expr/formatting/format_number.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 
 #include "core/env_table.h"
 #include "core/core_fixture.h"
-#include "expr/locale.h"
+#include "expr/formatting/locale.h"
 
 namespace vtl::expr {
 namespace {

@@ -1,4 +1,4 @@
-#include "expr/format_value.h"
+#include "expr/formatting/format_value.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "core/core_fixture.h"
-#include "expr/locale.h"
+#include "expr/formatting/locale.h"
 #include "platform/os_clock.h"
 
 namespace vtl::expr {

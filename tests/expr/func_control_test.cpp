@@ -10,8 +10,8 @@
 #include "core/long_work.h"
 #include "platform/test_screen.h"
 #include "platform/window_layer.h"
-#include "expr/evaluator.h"
-#include "expr/token.h"
+#include "expr/language/evaluator.h"
+#include "expr/language/token.h"
 #include "expr/expr_fixture.h"
 
 namespace vtl::test {

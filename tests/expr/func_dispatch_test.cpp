@@ -8,10 +8,10 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
-#include "expr/arguments.h"
-#include "expr/functions.h"
-#include "expr/numbers.h"
-#include "expr/vars.h"
+#include "expr/language/arguments.h"
+#include "expr/language/functions.h"
+#include "expr/values/numbers.h"
+#include "expr/values/vars.h"
 #include "expr/expr_fixture.h"
 
 namespace vtl::test {

@@ -6,7 +6,7 @@
 
 #include "core/env_table.h"
 #include "core/hooks.h"
-#include "expr/functions.h"
+#include "expr/language/functions.h"
 #include "expr/expr_fixture.h"
 #include "platform/temp_folder.h"
 

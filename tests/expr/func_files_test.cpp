@@ -8,8 +8,8 @@
 #include "core/arena.h"
 #include "core/file_service.h"
 #include "core/pending_error.h"
-#include "expr/func_records.h"
-#include "expr/numbers.h"
+#include "expr/functions/func_records.h"
+#include "expr/values/numbers.h"
 #include "expr/expr_fixture.h"
 #include "platform/temp_folder.h"
 

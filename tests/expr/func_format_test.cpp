@@ -11,9 +11,9 @@
 #include <string>
 
 #include "core/env_table.h"
-#include "expr/func_context.h"
-#include "expr/locale.h"
-#include "expr/vars.h"
+#include "expr/functions/func_context.h"
+#include "expr/formatting/locale.h"
+#include "expr/values/vars.h"
 #include "expr/expr_fixture.h"
 #include "platform/temp_folder.h"
 #include "platform/os_clock.h"

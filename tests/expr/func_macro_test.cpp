@@ -8,7 +8,7 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
-#include "expr/func_macro.h"
+#include "expr/functions/func_macro.h"
 #include "expr/expr_fixture.h"
 
 namespace vtl::test {

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "expr/func_context.h"
+#include "expr/functions/func_context.h"
 #include "expr/expr_fixture.h"
 
 namespace vtl::test {

@@ -17,7 +17,7 @@
 #include <unistd.h>
 
 #include "core/arena.h"
-#include "expr/evaluator.h"
+#include "expr/language/evaluator.h"
 #include "expr/expr_fixture.h"
 #include "expr/expr_generator.h"
 #include "platform/temp_folder.h"

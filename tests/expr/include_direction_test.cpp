@@ -1,6 +1,7 @@
 // The layering of the sources, read from the files themselves: a folder's
-// library includes only the libraries below it, and inside the expression
-// layer no two modules (a header and its source file) include each other,
+// library includes only the libraries below it, the parts of the expression
+// layer include only the parts below them, and inside the expression layer
+// no two modules (a header and its source file) include each other,
 // directly or round a longer cycle.
 #include <gtest/gtest.h>
 
@@ -20,11 +21,16 @@ namespace fs = std::filesystem;
 
 const fs::path kSources = fs::path(VENTALIO_SOURCE_DIR) / "src";
 
-// Each library folder and the folders it may include, itself aside.
+// Each library folder and the folders it may include, itself aside. "expr"
+// stands for all the parts of the expression layer.
 const std::map<std::string, std::set<std::string>> kMayInclude = {
     {"platform", {}},
     {"core", {"platform"}},
-    {"expr", {"core", "platform"}},
+    {"expr/values", {"core", "platform"}},
+    {"expr/formatting", {"expr/values", "core", "platform"}},
+    {"expr/language", {"expr/formatting", "expr/values", "core", "platform"}},
+    {"expr/stores", {"expr/language", "expr/formatting", "expr/values", "core", "platform"}},
+    {"expr/functions", {"expr/stores", "expr/language", "expr/formatting", "expr/values", "core", "platform"}},
     {"shell/messages", {"expr", "core", "platform"}},
     {"data", {"shell/messages", "expr", "core", "platform"}},
     {"proc", {"data", "shell/messages", "expr", "core", "platform"}},
@@ -35,9 +41,13 @@ const std::map<std::string, std::set<std::string>> kMayInclude = {
 };
 
 // The folder of a path relative to src/: "shell/messages" for its files,
-// else the first component.
+// "expr/<part>" for the expression layer's, else the first component.
 std::string folder_of(const std::string& rel) {
     if (rel.rfind("shell/messages/", 0) == 0) return "shell/messages";
+    if (rel.rfind("expr/", 0) == 0) {
+        const std::size_t slash = rel.find('/', 5);
+        return slash == std::string::npos ? "expr" : rel.substr(0, slash);
+    }
     if (rel.rfind("platform/", 0) == 0) return "platform";   // the Qt backend belongs to the platform
     return rel.substr(0, rel.find('/'));
 }
@@ -72,11 +82,46 @@ TEST(IncludeDirection, EachLibraryIncludesOnlyTheOnesBelowIt) {
         for (const std::string& inc : includes_of(file)) {
             if (inc.find('/') == std::string::npos) continue;
             const std::string to = folder_of(inc);
-            EXPECT_TRUE(to == from || allowed->second.count(to) != 0) << rel << " includes " << inc;
+            const bool whole_expr = to.rfind("expr/", 0) == 0 && allowed->second.count("expr") != 0;
+            EXPECT_TRUE(to == from || whole_expr || allowed->second.count(to) != 0) << rel << " includes " << inc;
             ++checked;
         }
     }
     EXPECT_GT(checked, 100);
+}
+
+TEST(IncludeDirection, TheExpressionLayerIsMadeOfItsParts) {
+    // Every file lies in one of the parts, none at the top of src/expr, and
+    // each part named in the layering holds files.
+    std::map<std::string, int> files;
+    for (const fs::path& file : sources()) {
+        const std::string rel = fs::relative(file, kSources).generic_string();
+        if (rel.rfind("expr/", 0) == 0) ++files[folder_of(rel)];
+    }
+    EXPECT_EQ(files.count("expr"), 0u) << "files at the top of src/expr";
+    for (const auto& [folder, _] : kMayInclude) {
+        if (folder.rfind("expr/", 0) == 0) EXPECT_GT(files[folder], 0) << folder;
+    }
+}
+
+// The toolkit stays behind the window layer: only the Qt backend includes
+// Qt's headers, and only it and the program (which installs it) include the
+// backend's own headers. The screens and everything else see the layer's
+// interface alone.
+TEST(IncludeDirection, OnlyTheQtBackendSeesTheToolkit) {
+    static const std::regex kAngle(R"(^\s*#\s*include\s+<(Q[A-Za-z]*|Qt[A-Za-z]+/[^>]*)>)");
+    for (const fs::path& file : sources()) {
+        const std::string rel = fs::relative(file, kSources).generic_string();
+        const bool backend = rel.rfind("platform/qt/", 0) == 0;
+        std::ifstream in(file);
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_search(line, m, kAngle)) EXPECT_TRUE(backend) << rel << " includes <" << m[1] << ">";
+        for (const std::string& inc : includes_of(file))
+            if (inc.rfind("platform/qt/", 0) == 0)
+                EXPECT_TRUE(backend || rel.rfind("app/", 0) == 0) << rel << " includes " << inc;
+    }
 }
 
 TEST(IncludeDirection, NoModuleOfTheExpressionLayerIncludesItselfRoundACycle) {
@@ -85,7 +130,7 @@ TEST(IncludeDirection, NoModuleOfTheExpressionLayerIncludesItselfRoundACycle) {
     std::map<std::string, std::set<std::string>> uses;
     for (const fs::path& file : sources()) {
         const std::string rel = fs::relative(file, kSources).generic_string();
-        if (folder_of(rel) != "expr") continue;
+        if (rel.rfind("expr/", 0) != 0) continue;
         const std::string module = file.stem().string();
         uses[module];
         for (const std::string& inc : includes_of(file)) {

@@ -1,4 +1,4 @@
-#include "expr/locale.h"
+#include "expr/formatting/locale.h"
 
 #include <gtest/gtest.h>
 

@@ -11,8 +11,8 @@
 
 #include "core/arena.h"
 #include "expr/expr_fixture.h"
-#include "expr/numbers.h"
-#include "expr/operators.h"
+#include "expr/values/numbers.h"
+#include "expr/language/operators.h"
 
 namespace vtl::test {
 namespace {

@@ -7,8 +7,8 @@
 
 #include "core/env_table.h"
 #include "expr/expr_fixture.h"
-#include "expr/params_file.h"
-#include "expr/vars.h"
+#include "expr/stores/params_file.h"
+#include "expr/values/vars.h"
 #include "platform/os_file.h"
 #include "platform/temp_folder.h"
 

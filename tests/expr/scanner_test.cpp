@@ -7,11 +7,11 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
-#include "expr/arguments.h"
+#include "expr/language/arguments.h"
 #include "expr/expr_fixture.h"
-#include "expr/numbers.h"
-#include "expr/preprocess.h"
-#include "expr/scanner.h"
+#include "expr/values/numbers.h"
+#include "expr/language/preprocess.h"
+#include "expr/language/scanner.h"
 
 namespace vtl::test {
 namespace {

@@ -7,12 +7,12 @@
 
 #include "core/env_table.h"
 #include "core/lists.h"
-#include "expr/dates.h"
+#include "expr/formatting/dates.h"
 #include "expr/expr_fixture.h"
-#include "expr/locale.h"
-#include "expr/sysvars.h"
-#include "expr/var_lifecycle.h"
-#include "expr/var_store.h"
+#include "expr/formatting/locale.h"
+#include "expr/stores/sysvars.h"
+#include "expr/stores/var_lifecycle.h"
+#include "expr/stores/var_store.h"
 
 namespace vtl::expr {
 namespace {

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "core/env_table.h"
-#include "expr/arrays.h"
+#include "expr/stores/arrays.h"
 #include "expr/expr_fixture.h"
-#include "expr/params_file.h"
-#include "expr/vars.h"
+#include "expr/stores/params_file.h"
+#include "expr/values/vars.h"
 #include "platform/temp_folder.h"
 
 namespace vtl::expr {

@@ -13,12 +13,12 @@
 #include "core/env_table.h"
 #include "core/hooks.h"
 #include "core/pending_error.h"
-#include "expr/arrays.h"
+#include "expr/stores/arrays.h"
 #include "expr/expr_fixture.h"
-#include "expr/numbers.h"
-#include "expr/sysvars.h"
-#include "expr/var_snapshot.h"
-#include "expr/var_store.h"
+#include "expr/values/numbers.h"
+#include "expr/stores/sysvars.h"
+#include "expr/stores/var_snapshot.h"
+#include "expr/stores/var_store.h"
 
 namespace vtl::expr {
 namespace {

@@ -16,10 +16,6 @@ public:
     explicit TestScreen(Answer keep_going, bool headless = true) : keep_going_(keep_going), headless_(headless) {}
 
     bool headless() const override { return headless_; }
-    platform::BoxAnswer message_box(std::string_view, std::string_view, platform::BoxButtons,
-                                    platform::BoxIcon) override {
-        return platform::BoxAnswer::NotShown;
-    }
     void notice(std::string_view) override {}
     bool pump() override { return keep_going_(++pumps); }
 

@@ -11,7 +11,7 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "data/declarations.h"
-#include "expr/evaluator.h"
+#include "expr/language/evaluator.h"
 #include "platform/temp_folder.h"
 #include "shell/runtime.h"
 #include "shell/startup_steps.h"

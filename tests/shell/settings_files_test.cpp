@@ -7,7 +7,7 @@
 
 #include "core/core_fixture.h"
 #include "core/env_table.h"
-#include "expr/evaluator.h"
+#include "expr/language/evaluator.h"
 #include "platform/os_path.h"
 #include "shell/messages/catalogue.h"
 #include "shell/messages/language_module.h"

@@ -6,7 +6,7 @@
 #include "core/arena.h"
 #include "core/env_table.h"
 #include "core/file_service.h"
-#include "expr/dates.h"
+#include "expr/formatting/dates.h"
 #include "platform/headless.h"
 #include "platform/os_dir.h"
 

@@ -1,0 +1,367 @@
+// The controls of the Qt backend: each kind of control as a Qt widget on
+// the window's canvas, at the pixel rectangle the screens gave it.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPixmap>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTableWidget>
+
+#include "platform/os_path.h"
+#include "platform/qt/qt_frame.h"
+#include "platform/qt/qt_layer.h"
+#include "platform/qt/qt_text.h"
+
+namespace vtl::platform::qt {
+
+namespace {
+
+// The list view's colours: black text on a light blue.
+const QColor kListText(0, 0, 0);
+const QColor kListBackground(224, 224, 255);
+
+Qt::Alignment qt_align(Align align) {
+    switch (align) {
+        case Align::Left: return Qt::AlignLeft | Qt::AlignVCenter;
+        case Align::Right: return Qt::AlignRight | Qt::AlignVCenter;
+        case Align::Center: return Qt::AlignHCenter | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QTableWidget* make_list_view(const ControlSpec& spec, QWidget* parent) {
+    auto* table = new QTableWidget(0, static_cast<int>(spec.columns.size()), parent);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setShowGrid(true);
+    table->verticalHeader()->hide();
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    QPalette palette = table->palette();
+    palette.setColor(QPalette::Base, kListBackground);
+    palette.setColor(QPalette::Text, kListText);
+    table->setPalette(palette);
+    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
+        const ListColumn& column = spec.columns[i];
+        auto* header = new QTableWidgetItem(qt_string(column.title));
+        header->setTextAlignment(qt_align(column.align));
+        table->setHorizontalHeaderItem(static_cast<int>(i), header);
+        table->setColumnWidth(static_cast<int>(i), column.width);
+    }
+    // One row per character cell of the font.
+    table->verticalHeader()->setDefaultSectionSize(QFontMetrics(parent->font()).height() + 2);
+    return table;
+}
+
+// Images named by the screens are runtime paths.
+QIcon image_of(const std::string& path) {
+    const std::string os = os_path_resolve(path);
+    return QIcon(QPixmap(QString::fromUtf8(os.data(), static_cast<qsizetype>(os.size()))));
+}
+
+}  // namespace
+
+QWidget* QtLayer::make_control(QtWindow& w, const ControlSpec& spec) {
+    QWidget* canvas = w.canvas;
+    const WindowId window = w.frame->id();
+    const ControlId id = spec.id;
+    switch (spec.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(canvas);
+            label->setTextFormat(Qt::PlainText);
+            label->setAlignment(qt_align(spec.align));
+            label->setText(qt_string(spec.text));
+            return label;
+        }
+        case ControlKind::Edit: {
+            auto* edit = new QLineEdit(canvas);
+            if (spec.limit > 0) edit->setMaxLength(spec.limit);
+            if (spec.password) edit->setEchoMode(QLineEdit::Password);
+            edit->setReadOnly(spec.read_only);
+            edit->setAlignment(qt_align(spec.align));
+            edit->setText(qt_string(spec.text));
+            return edit;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(canvas);
+            // Enter is the form's key: no button is pressed by it. A click
+            // leaves the focus in its field, which the command then reads.
+            button->setAutoDefault(false);
+            button->setDefault(false);
+            button->setFocusPolicy(Qt::NoFocus);
+            if (!spec.image.empty()) {
+                button->setIcon(image_of(spec.image));
+                button->setIconSize(QSize(spec.rect.width - 4, spec.rect.height - 4));
+            } else {
+                button->setText(qt_string(spec.text));
+            }
+            QObject::connect(button, &QPushButton::clicked, button, [this, window, id] { on_command(window, id); });
+            return button;
+        }
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(qt_string(spec.text), canvas);
+            return box;
+        }
+        case ControlKind::DropDown: {
+            auto* combo = new QComboBox(canvas);
+            for (const std::string& item : spec.items) combo->addItem(qt_string(item));
+            combo->setCurrentIndex(-1);
+            return combo;
+        }
+        case ControlKind::ListBox: {
+            auto* list = new QListWidget(canvas);
+            for (const std::string& item : spec.items) list->addItem(qt_string(item));
+            return list;
+        }
+        case ControlKind::ListView: {
+            QTableWidget* table = make_list_view(spec, canvas);
+            QObject::connect(table, &QTableWidget::cellClicked, table,
+                             [this, window, id](int row, int) { on_grid(window, id, GridEvent::Click, row); });
+            QObject::connect(table, &QTableWidget::cellDoubleClicked, table,
+                             [this, window, id](int row, int) { on_grid(window, id, GridEvent::DoubleClick, row); });
+            QObject::connect(table, &QWidget::customContextMenuRequested, table, [this, window, id, table](QPoint at) {
+                on_grid(window, id, GridEvent::RightClick, table->rowAt(at.y()));
+            });
+            return table;
+        }
+        case ControlKind::ProgressBar: {
+            auto* bar = new QProgressBar(canvas);
+            bar->setRange(0, 100);
+            bar->setValue(0);
+            bar->setTextVisible(false);
+            return bar;
+        }
+    }
+    return nullptr;
+}
+
+bool QtLayer::do_create_control(WindowId window, const ControlSpec& spec) {
+    QtWindow* w = find(window);
+    if (w == nullptr || spec.id == kNoControl || w->controls.count(spec.id) != 0) return false;
+    QWidget* widget = make_control(*w, spec);
+    if (widget == nullptr) return false;
+    widget->setProperty(kControlId, spec.id);
+    widget->setFont(font_);
+    widget->setGeometry(qt_rect(spec.rect));
+    widget->installEventFilter(focus_watcher_.get());
+    for (QWidget* inner : widget->findChildren<QWidget*>()) inner->installEventFilter(focus_watcher_.get());
+    widget->show();
+    QtControl& c = w->controls[spec.id];
+    c.spec = spec;
+    c.widget = widget;
+    return true;
+}
+
+void QtLayer::do_destroy_control(WindowId window, ControlId control) {
+    QtWindow* w = find(window);
+    if (w == nullptr) return;
+    const auto it = w->controls.find(control);
+    if (it == w->controls.end()) return;
+    QWidget* widget = it->second.widget;
+    w->controls.erase(it);
+    if (w->focus == control) w->focus = kNoControl;
+    widget->hide();
+    widget->deleteLater();
+}
+
+void QtLayer::do_move_control(WindowId window, ControlId control, PixelRect rect) {
+    if (QtControl* c = find(window, control)) {
+        c->spec.rect = rect;
+        c->widget->setGeometry(qt_rect(rect));
+    }
+}
+
+void QtLayer::do_show_control(WindowId window, ControlId control, bool shown) {
+    if (QtControl* c = find(window, control)) c->widget->setVisible(shown);
+}
+
+void QtLayer::do_set_text(WindowId window, ControlId control, std::string_view text) {
+    QtControl* c = find(window, control);
+    if (c == nullptr) return;
+    const QString q = qt_string(text);
+    switch (c->spec.kind) {
+        case ControlKind::Label: static_cast<QLabel*>(c->widget)->setText(q); break;
+        case ControlKind::Edit: static_cast<QLineEdit*>(c->widget)->setText(q); break;
+        case ControlKind::Button:
+            if (c->spec.image.empty()) static_cast<QPushButton*>(c->widget)->setText(q);
+            break;
+        case ControlKind::CheckBox: static_cast<QCheckBox*>(c->widget)->setText(q); break;
+        default: break;
+    }
+    c->spec.text = text;
+}
+
+std::string QtLayer::do_text(WindowId window, ControlId control) const {
+    const QtControl* c = find(window, control);
+    if (c == nullptr) return {};
+    switch (c->spec.kind) {
+        case ControlKind::Label: return qt_cp1252(static_cast<QLabel*>(c->widget)->text());
+        case ControlKind::Edit: return qt_cp1252(static_cast<QLineEdit*>(c->widget)->text());
+        case ControlKind::CheckBox: return qt_cp1252(static_cast<QCheckBox*>(c->widget)->text());
+        case ControlKind::DropDown: return qt_cp1252(static_cast<QComboBox*>(c->widget)->currentText());
+        default: return c->spec.text;
+    }
+}
+
+void QtLayer::do_enable_control(WindowId window, ControlId control, bool enabled) {
+    if (QtControl* c = find(window, control)) c->widget->setEnabled(enabled);
+}
+
+bool QtLayer::do_control_enabled(WindowId window, ControlId control) const {
+    const QtControl* c = find(window, control);
+    return c != nullptr && c->widget->isEnabled();
+}
+
+bool QtLayer::do_control_exists(WindowId window, ControlId control) const { return find(window, control) != nullptr; }
+
+void QtLayer::do_focus_control(WindowId window, ControlId control) {
+    QtWindow* w = find(window);
+    if (w == nullptr || w->focus == control || w->controls.count(control) == 0) return;
+    const ControlId left = w->focus;
+    w->focus = control;
+    QWidget* widget = w->controls[control].widget;
+    // Qt's own focus event for this carries a reason the layer does not
+    // report: the events below are the ones that count.
+    widget->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+    if (left != kNoControl) deliver_focus(window, left, false);
+    // The handler of the focus lost may have moved it again.
+    w = find(window);
+    if (w != nullptr && w->focus == control) deliver_focus(window, control, true);
+}
+
+ControlId QtLayer::do_focused_control(WindowId window) const {
+    const QtWindow* w = find(window);
+    return w ? w->focus : kNoControl;
+}
+
+void QtLayer::do_set_checked(WindowId window, ControlId control, bool checked) {
+    QtControl* c = find(window, control);
+    if (c == nullptr) return;
+    if (auto* box = qobject_cast<QCheckBox*>(c->widget)) box->setChecked(checked);
+}
+
+bool QtLayer::do_checked(WindowId window, ControlId control) const {
+    const QtControl* c = find(window, control);
+    const auto* box = c != nullptr ? qobject_cast<QCheckBox*>(c->widget) : nullptr;
+    return box != nullptr && box->isChecked();
+}
+
+void QtLayer::do_set_selection(WindowId window, ControlId control, int index) {
+    QtControl* c = find(window, control);
+    if (c == nullptr) return;
+    if (auto* combo = qobject_cast<QComboBox*>(c->widget)) {
+        combo->setCurrentIndex(index);
+    } else if (auto* table = qobject_cast<QTableWidget*>(c->widget)) {
+        if (index < 0) {
+            table->clearSelection();
+            table->setCurrentCell(-1, -1);
+        } else {
+            table->selectRow(index);
+        }
+    } else if (auto* list = qobject_cast<QListWidget*>(c->widget)) {
+        list->setCurrentRow(index);
+    }
+}
+
+int QtLayer::do_selection(WindowId window, ControlId control) const {
+    const QtControl* c = find(window, control);
+    if (c == nullptr) return -1;
+    if (const auto* combo = qobject_cast<const QComboBox*>(c->widget)) return combo->currentIndex();
+    if (const auto* table = qobject_cast<const QTableWidget*>(c->widget)) {
+        const QList<QTableWidgetItem*> chosen = table->selectedItems();
+        return chosen.isEmpty() ? -1 : chosen.front()->row();
+    }
+    if (const auto* list = qobject_cast<const QListWidget*>(c->widget)) return list->currentRow();
+    return -1;
+}
+
+void QtLayer::do_set_items(WindowId window, ControlId control, std::span<const std::string> items) {
+    QtControl* c = find(window, control);
+    if (c == nullptr) return;
+    c->spec.items.assign(items.begin(), items.end());
+    if (auto* combo = qobject_cast<QComboBox*>(c->widget)) {
+        combo->clear();
+        for (const std::string& item : items) combo->addItem(qt_string(item));
+        combo->setCurrentIndex(-1);
+    } else if (auto* list = qobject_cast<QListWidget*>(c->widget)) {
+        list->clear();
+        for (const std::string& item : items) list->addItem(qt_string(item));
+    }
+}
+
+void QtLayer::do_set_progress(WindowId window, ControlId control, int position, int range) {
+    QtControl* c = find(window, control);
+    if (c == nullptr) return;
+    if (auto* bar = qobject_cast<QProgressBar*>(c->widget)) {
+        bar->setRange(0, range);
+        bar->setValue(position);
+    }
+}
+
+int QtLayer::do_progress(WindowId window, ControlId control) const {
+    const QtControl* c = find(window, control);
+    const auto* bar = c != nullptr ? qobject_cast<const QProgressBar*>(c->widget) : nullptr;
+    return bar != nullptr ? bar->value() : 0;
+}
+
+void QtLayer::do_list_set_rows(WindowId window, ControlId control, std::span<const std::vector<std::string>> rows) {
+    QtControl* c = find(window, control);
+    auto* table = c != nullptr ? qobject_cast<QTableWidget*>(c->widget) : nullptr;
+    if (table == nullptr) return;
+    table->clearContents();
+    table->setRowCount(static_cast<int>(rows.size()));
+    for (std::size_t r = 0; r < rows.size(); ++r) do_list_set_row(window, control, static_cast<int>(r), rows[r]);
+}
+
+void QtLayer::do_list_set_row(WindowId window, ControlId control, int row, std::span<const std::string> cells) {
+    QtControl* c = find(window, control);
+    auto* table = c != nullptr ? qobject_cast<QTableWidget*>(c->widget) : nullptr;
+    if (table == nullptr || row < 0) return;
+    if (row >= table->rowCount()) table->setRowCount(row + 1);
+    for (std::size_t col = 0; col < cells.size() && col < c->spec.columns.size(); ++col) {
+        auto* item = new QTableWidgetItem(qt_string(cells[col]));
+        item->setTextAlignment(qt_align(c->spec.columns[col].align));
+        item->setForeground(kListText);
+        table->setItem(row, static_cast<int>(col), item);
+    }
+}
+
+int QtLayer::do_list_row_count(WindowId window, ControlId control) const {
+    const QtControl* c = find(window, control);
+    const auto* table = c != nullptr ? qobject_cast<const QTableWidget*>(c->widget) : nullptr;
+    return table != nullptr ? table->rowCount() : 0;
+}
+
+std::string QtLayer::do_list_cell(WindowId window, ControlId control, int row, int column) const {
+    const QtControl* c = find(window, control);
+    const auto* table = c != nullptr ? qobject_cast<const QTableWidget*>(c->widget) : nullptr;
+    if (table == nullptr) return {};
+    const QTableWidgetItem* item = table->item(row, column);
+    return item != nullptr ? qt_cp1252(item->text()) : std::string();
+}
+
+PixelRect QtLayer::do_list_row_rect(WindowId window, ControlId control, int row) const {
+    const QtWindow* w = find(window);
+    const QtControl* c = find(window, control);
+    const auto* table = c != nullptr ? qobject_cast<const QTableWidget*>(c->widget) : nullptr;
+    if (table == nullptr) return {};
+    // Where the row stands in the viewport, taken to the canvas.
+    const int top = table->rowViewportPosition(row);
+    const int height = table->rowHeight(row);
+    const QPoint at = table->viewport()->mapTo(w->canvas, QPoint(0, top));
+    return {at.x(), at.y(), table->viewport()->width(), height};
+}
+
+int QtLayer::do_list_column_width(WindowId window, ControlId control, int column) const {
+    const QtControl* c = find(window, control);
+    const auto* table = c != nullptr ? qobject_cast<const QTableWidget*>(c->widget) : nullptr;
+    return table != nullptr ? table->columnWidth(column) : 0;
+}
+
+}  // namespace vtl::platform::qt

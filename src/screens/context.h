@@ -1,0 +1,53 @@
+// The screens' process-wide state: the window stack, the window runtimes,
+// the grid geometry, the font table, the progress window and the last key.
+// Everything runs on the user-interface thread; nothing here is
+// synchronised.
+#pragma once
+
+#include <array>
+
+#include "screens/fonts.h"
+#include "screens/geometry.h"
+#include "screens/limits.h"
+#include "screens/window_runtime.h"
+
+namespace vtl::screens {
+
+struct StackEntry {
+    platform::WindowId window = platform::kNoWindow;
+    int runtime = kNoRuntime;
+    platform::WindowId owner = platform::kNoWindow;
+    bool modal = false;
+    bool menu_layer = false;
+    bool form = false;          // sized from the grid: closing it resets the override
+};
+
+struct ProgressState {
+    platform::WindowId window = platform::kNoWindow;
+    bool text_mode = false;
+    bool endless = false;
+    bool cancelled = false;
+    int position = 0;
+    int range = 100;
+    int divisor = 0;
+    int carry = 0;
+};
+
+struct ScreensContext {
+    std::array<StackEntry, kMaxWindows> stack{};
+    int depth = 0;
+    std::array<WindowRuntime, kMaxWindows> runtimes{};
+    CellGeometry base = kDefaultGeometry;
+    CellGeometry override_geometry{};
+    std::array<FontEntry, kMaxFonts> fonts{};
+    int font_count = 0;
+    ProgressState progress;
+    int last_key = 4;
+    platform::ControlId last_field = platform::kNoControl;   // the input control last entered
+    int keymap = 0;
+};
+
+extern ScreensContext g_screens_context;
+inline ScreensContext& screens_context() { return g_screens_context; }
+
+}  // namespace vtl::screens

@@ -1,0 +1,60 @@
+// A started core with the system variables, the headless layer with no
+// window open, the screens receiving its events, the built-in font and the
+// shared screen fixtures as the definitions folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "core/context.h"
+#include "core/env_table.h"
+#include "expr/stores/var_lifecycle.h"
+#include "platform/headless.h"
+#include "platform/os_path.h"
+#include "platform/ui_session.h"
+#include "screens/context.h"
+#include "screens/dispatch.h"
+#include "screens/fonts.h"
+#include "screens/window_stack.h"
+
+namespace vtl::test {
+
+inline const std::string kScreenFixtures = std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/screens";
+
+class ScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        core::core_configure(512, core::kKeepCapacity);
+        ASSERT_EQ(core::core_start(), 0);
+        ASSERT_EQ(expr::sysvars_create(), 0);
+        layer().reset();
+        screens::screens_events_install();
+        screens::win_reset();
+        screens::fonts_clear();
+        screens::font_register(24, 12, 0, "Lucida Console");
+        screens::geom_set_default(80, 24);
+        screens::keymap_set(0);
+        screens::set_last_key(4);
+        definitions(kScreenFixtures);
+    }
+    void TearDown() override {
+        screens::win_reset();
+        layer().set_events(nullptr);
+        layer().reset();
+        platform::ui_session_stop();
+        expr::vars_free();
+        core::core_stop();
+    }
+    static void definitions(const std::string& os_folder) {
+        ASSERT_EQ(core::env_set(core::env::kSettings, core::env::kDocPath,
+                                core::strval_of(platform::runtime_path_from_os(os_folder))),
+                  0);
+    }
+    static platform::HeadlessLayer& layer() { return platform::headless_layer(); }
+    static void script(const std::string& text) {
+        ASSERT_FALSE(platform::action_script().parse(text, "test.script"));
+    }
+};
+
+}  // namespace vtl::test
