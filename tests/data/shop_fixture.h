@@ -17,7 +17,7 @@
 #include "data/data_fixture.h"
 #include "data/dictionary.h"
 #include "data/record_functions.h"
-#include "expr/evaluator.h"
+#include "expr/language/evaluator.h"
 
 namespace vtl::test {
 
