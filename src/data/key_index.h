@@ -1,8 +1,10 @@
 // The key index of an open record file, held whole in memory: for each key
 // the record numbers of the live records in key order, and the free record
 // numbers (the last freed is reused first). Lists are sized in blocks of 64
-// entries; when one is full the index is written out and read back, which
-// gives it new room.
+// entries; when one is full the lists are laid out again in memory with the
+// next block's room. The index reaches its file when the file is closed or
+// refreshed: each write replaces the whole file and is synced, so growing
+// does not write it (that would cost a full write every 64 inserts).
 //
 // On disk (the index file) all numbers are 32-bit little-endian: F, N, the
 // F free numbers oldest first, then the N numbers of each key's list in key

@@ -89,10 +89,12 @@ bool dat_is_open(int file) {
 }
 
 std::uint32_t dat_record_number(int file) {
-    FileRef ref;
-    if (dat_ref(file, ref) != 0 || !ref.open() || !ref.has_index()) return kNoRecord;
-    const KeyIndex& index = *ref.index;
-    const int key = ref.ctrl->current_key == 0 ? 1 : ref.ctrl->current_key;
+    const int f = dat_resolve(file);
+    if (f == 0) return kNoRecord;
+    const DataFileCtrl& ctrl = data_context().ctrl[f - 1];
+    if (!ctrl.is_open() || (ctrl.open_flags & open_mode::kNoIndex) != 0) return kNoRecord;
+    const KeyIndex& index = data_context().index[f - 1];
+    const int key = ctrl.current_key == 0 ? 1 : ctrl.current_key;
     if (key > index.keys || index.position >= index.n) return kNoRecord;
     return index.list(key)[index.position];
 }

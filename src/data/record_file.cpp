@@ -149,6 +149,12 @@ ErrCode dat_close_all() {
     return first;
 }
 
+ErrCode data_stop() {
+    const ErrCode e = dat_close_all();
+    declarations_clear();
+    return e;
+}
+
 ErrCode dat_refresh(int file, ErrCode code) {
     FileRef ref;
     if (ErrCode e = dat_open_ref(file, ref)) return code != 0 ? code : e;

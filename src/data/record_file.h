@@ -37,6 +37,11 @@ ErrCode dat_close(int file);
 // first failure.
 ErrCode dat_close_all();
 
+// The data layer's part of stopping the runtime, before the core stops:
+// every record file is closed (dat_close_all) and every declaration
+// forgotten. 0 or the first failure of a close.
+ErrCode data_stop();
+
 // Opens the data file again and writes the index back when it changed,
 // then reads the index again from its file (seeing what another process
 // wrote since). The answer is `code` when not 0, else the refresh's own:

@@ -6,6 +6,7 @@
 #include "data/data_fixture.h"
 #include "data/file_ref.h"
 #include "data/key_index.h"
+#include "data/key_value.h"
 #include "data/navigation.h"
 
 namespace vtl::data {
@@ -80,6 +81,27 @@ TEST_F(KeyIndexTest, SearchesComparePrefixesAsUnsignedBytes) {
     EXPECT_EQ(dat_find(kClientes, 1, core::strval_of("\xFF"), find_flag::kNear), 2);
     EXPECT_EQ(working(kClientes).substr(0, 6), "------");
     EXPECT_EQ(dat_find(kClientes, 3, core::strval_of("A"), 0), core::err::kDataOutBound);
+}
+
+TEST_F(KeyIndexTest, KeyValuesJoinTheirPartsInPartOrder) {
+    set_working(kClientes, cliente("000007", "Ana", "Lugo"));
+    ASSERT_EQ(dat_copy_buffer(kClientes, CopyDirection::WorkingToSaved), 0);
+    set_working(kClientes, cliente("000008", "Ana", "Vigo"));
+    struct Case {
+        int key, part;
+        const char* value;
+    };
+    const Case cases[] = {
+        {1, 1, "000008"}, {2, 1, "Vigo      000008"}, {2, 2, "Lugo      000007"}, {0, 2, "000007"},
+    };
+    for (const Case& c : cases) {
+        core::ScratchScope scope;
+        EXPECT_EQ(test::str(dat_key_value(kClientes, c.key, c.part)), c.value);
+    }
+    core::ScratchScope scope;
+    EXPECT_EQ(core::strval_error_of(dat_key_value(kClientes, 3, 1)), core::err::kDataOutBound);
+    EXPECT_EQ(core::strval_error_of(dat_key_value(kClientes, 1, 3)), core::err::kDataOutBound);
+    EXPECT_EQ(core::strval_error_of(dat_key_value(kLineas, 1, 1)), core::err::kFileNotInit);
 }
 
 TEST_F(KeyIndexTest, EqualKeysGoAfterTheLastEqualAndAreFoundFromTheFirst) {

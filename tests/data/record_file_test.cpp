@@ -7,7 +7,9 @@
 
 #include "data/data_fixture.h"
 #include "data/file_ctrl.h"
+#include "data/file_names.h"
 #include "data/file_ref.h"
+#include "data/lock_file.h"
 #include "data/navigation.h"
 #include "data/record_edit.h"
 
@@ -134,6 +136,15 @@ TEST_F(RecordFileTest, AFailedOpenLeavesTheFileClosedWithoutItsLock) {
     EXPECT_EQ(dir.read("clientes.DIR").size(), 12u);
 }
 
+TEST_F(RecordFileTest, AMissingFolderFailsTheOpenWithItsNameAndTakesNoLock) {
+    ASSERT_EQ(declare_file(3, core::strval_of("otro"), core::strval_of(dir.runtime("no-such"))), 0);
+    ASSERT_EQ(declare_field(core::strval_of("X"), 2, 'A'), 0);
+    EXPECT_EQ(dat_open(3, open_mode::kExclusive | open_mode::kReadOnly), core::err::kFileNotFound);
+    EXPECT_EQ(error_text(), dir.runtime("no-such") + "\\otro.FD");
+    EXPECT_FALSE(dir.exists("otro.lock"));
+    EXPECT_FALSE(dat_is_open(3));
+}
+
 TEST_F(RecordFileTest, AnIndexShorterThanItsCountsReadsAsEmpty) {
     dir.make_file("clientes.DIR", std::string("\x01\x00\x00", 3));
     EXPECT_EQ(dat_open(kClientes, 0), 2);
@@ -198,6 +209,16 @@ TEST_F(RecordFileTest, CloseAllWritesEveryChangedIndex) {
     EXPECT_EQ(dat_open_ref(kClientes, ref), kFileNotInit);
 }
 
+TEST_F(RecordFileTest, StoppingClosesEveryFileAndForgetsTheDeclarations) {
+    ASSERT_EQ(dat_open(kClientes, open_mode::kExclusive), 2);
+    ASSERT_EQ(insert(kClientes, cliente("000001")), 0);
+    EXPECT_EQ(data_stop(), 0);
+    EXPECT_EQ(dir.read("clientes.DIR"), index_bytes({}, {{0}, {0}}));
+    EXPECT_FALSE(dir.exists("clientes.lock"));
+    EXPECT_EQ(decl_file_count(), 0);
+    EXPECT_EQ(core::env_count(env_sect::kFileNames), 0);
+}
+
 TEST_F(RecordFileTest, RefreshSeesTheIndexAnotherWriterLeft) {
     write_two();
     ASSERT_EQ(dat_open(kClientes, open_mode::kReadOnly), 0);
@@ -209,6 +230,30 @@ TEST_F(RecordFileTest, RefreshSeesTheIndexAnotherWriterLeft) {
     EXPECT_EQ(dat_move(kClientes, move_flag::kTop), 0);
     EXPECT_EQ(working(kClientes), cliente("000000", "Eva", "Bilbao"));
     EXPECT_EQ(dat_refresh(kClientes, 126), 126);
+}
+
+TEST_F(RecordFileTest, TheLockFileIsMadeInOneStepThatATakenNameRefuses) {
+    const std::string lock = dat_lock_path(kClientes);
+    EXPECT_EQ(lock_take(lock), 0);
+    EXPECT_EQ(lock_take(lock), kPermissionDenied);
+    EXPECT_EQ(dir.read("clientes.lock"), " ");
+    lock_release(lock);
+    lock_release(lock);  // already gone: no failure
+    EXPECT_FALSE(dir.exists("clientes.lock"));
+}
+
+TEST_F(RecordFileTest, ARefreshThatCannotReopenTheDataFileClosesIt) {
+    write_two();
+    ASSERT_EQ(dat_open(kClientes, open_mode::kExclusive), 0);
+    ASSERT_EQ(insert(kClientes, cliente("000003")), 0);
+    ASSERT_TRUE(std::filesystem::remove(dir.os("clientes.FD")));
+    dir.make_dir("clientes.FD");  // a folder where the data file was
+    EXPECT_EQ(dat_refresh(kClientes, 0), core::err::kFileIo);
+    FileRef ref;
+    EXPECT_EQ(dat_open_ref(kClientes, ref), kFileNotInit);
+    EXPECT_FALSE(dir.exists("clientes.lock"));
+    // The index change was written before the file was let go.
+    EXPECT_EQ(dir.read("clientes.DIR").size(), 8u + 4 * 3 * 2);
 }
 
 TEST_F(RecordFileTest, AFailedIndexWriteIsReportedAndTheFileStillCloses) {
