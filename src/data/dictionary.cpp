@@ -72,8 +72,6 @@ ErrCode append_option(int file, std::string_view text) {
     return core::env_set(env_sect::kFileOptions, file - 1, core::strval_of(options));
 }
 
-ErrCode read_dictionary(DictLoad& load, std::string_view prefix, std::string_view entry, bool required, int base);
-
 bool being_read(const DictLoad& load, std::string_view prefix) {
     const std::string wanted = upper(prefix);
     for (const std::string& p : load.prefixes)
@@ -121,10 +119,8 @@ ErrCode read_dictionary(DictLoad& load, std::string_view prefix, std::string_vie
     return result;
 }
 
-}  // namespace
-
-namespace {
 bool names_as_written() { return (expr::sysvar_get(expr::kSysVarAuxStat) & kAuxNamesAsWritten) != 0; }
+
 }  // namespace
 
 int dict_file_number(StrVal ref) {

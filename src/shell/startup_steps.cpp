@@ -76,9 +76,8 @@ ErrCode vars_define_files() {
 void records_start() { data::record_functions_install(); }
 
 void records_stop() {
-    data::dat_close_all();
     data::record_functions_remove();
-    data::declarations_clear();
+    data::data_stop();
 }
 
 ErrCode fonts_load() { return screens::fonts_load(); }

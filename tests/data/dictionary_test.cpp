@@ -244,6 +244,13 @@ TEST_F(DictionaryTest, FailuresNameTheFileAndLineAndLeaveNothingDeclared) {
     }
 }
 
+TEST_F(DictionaryTest, ALineOf512BytesIsRead) {
+    const std::string name(512 - 14, 'N');
+    dir.make_file("VTDICC.DAT", dict({"01*  *01a", "01       010 A" + name}));
+    ASSERT_EQ(load(), 0) << error_text();
+    EXPECT_EQ(field_name(1, 1), name);
+}
+
 TEST_F(DictionaryTest, TheDictionaryIsFoundInTheFoldersOfTheList) {
     dir.make_dir("defs");
     dir.make_file("defs/vtdicc.dat", dict({"01*  *01a", "01       004 AX"}));

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include "core/context.h"
+#include "core/arena.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "data/declarations.h"
@@ -26,6 +27,7 @@ struct Script {
     ErrCode stage2 = 0;
     ErrCode stage3 = 0;
     std::string lang_in_stage1;
+    std::string eval_in_stage2;
 };
 Script g_script;
 
@@ -36,7 +38,12 @@ ErrCode recording_callback(int call) {
             if (!g_script.lang_in_stage1.empty())
                 core::env_set(0, core::env::kLangCode, core::strval_of(g_script.lang_in_stage1));
             return g_script.stage1;
-        case 2: return g_script.stage2;
+        case 2:
+            if (!g_script.eval_in_stage2.empty()) {
+                core::ScratchScope scope;
+                expr::expr_eval(core::strval_of(g_script.eval_in_stage2));
+            }
+            return g_script.stage2;
         default: return g_script.stage3;
     }
 }
@@ -220,6 +227,21 @@ TEST_F(RuntimeTest, DictionaryFailuresStopTheStartUnlessTakenAsNone) {
         data::declarations_clear();
         core::core_stop();
     }
+}
+
+TEST_F(RuntimeTest, FilesLeftOpenAreClosedAtTheEndAndAfterAFailedStart) {
+    g_script.eval_in_stage2 = "FILESEL('clientes;2')";
+    ASSERT_EQ(start("VTLAPL00:ZarozErevu"), 0);
+    EXPECT_EQ(folder_.read("clientes.lock"), " ");
+    EXPECT_EQ(runtime_stop(&recording_callback, 0), 0);
+    EXPECT_FALSE(folder_.exists("clientes.lock"));
+
+    g_script = Script{};
+    g_script.eval_in_stage2 = "FILESEL('clientes;2')";
+    g_script.stage2 = 164;
+    EXPECT_EQ(start("VTLAPL00:ZarozErevu"), 164);
+    EXPECT_FALSE(folder_.exists("clientes.lock"));
+    EXPECT_EQ(data::decl_file_count(), 0);
 }
 
 }  // namespace
