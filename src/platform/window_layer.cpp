@@ -4,6 +4,7 @@
 
 #include "platform/context.h"
 #include "platform/transcript.h"
+#include "platform/ui_session.h"
 
 namespace vtl::platform {
 
@@ -65,7 +66,7 @@ std::string at(WindowId w, ControlId c) { return num(w) + " " + num(c); }
 
 void write(const std::string& line) { transcript_write(line); }
 
-ActionScript& script() { return platform_context().script; }
+ActionScript& script() { return action_script(); }
 
 }  // namespace
 
