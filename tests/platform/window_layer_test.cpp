@@ -258,6 +258,12 @@ TEST_F(HeadlessPlay, ALineThatFitsNoWaitEndsTheScript) {
     EXPECT_EQ(events.log, expected);
 }
 
+TEST_F(HeadlessPlay, TitlesReadBackAtMost384Characters) {
+    const WindowId w = form();
+    layer.set_title(w, std::string(400, 'T'));
+    EXPECT_EQ(layer.title(w), std::string(384, 'T'));
+}
+
 TEST_F(HeadlessPlay, FocusMovesReportTheControlLeftThenTheOneEntered) {
     const WindowId w = form();
     layer.focus_control(w, 2001);
