@@ -16,11 +16,14 @@
 
 namespace vtl::screens {
 
+inline constexpr int kFaceChars = 31;
+
 struct FontEntry {
     int height = 24;   // cell height in pixels
     int width = 12;    // cell width
     int weight = 400;
-    std::string face = "Lucida Console";
+    char face[kFaceChars + 1] = "Lucida Console";   // NUL ended
+    std::string_view face_name() const { return face; }
 };
 
 inline constexpr std::string_view kFontFile = "QVFONT.PPN";
@@ -35,7 +38,7 @@ const FontEntry& font_at(int index);
 int font_cell_width();
 int font_cell_height();
 // The platform font of a cell: height - 3, width - max(width / 16, 1).
-platform::FontSpec font_platform(const FontEntry& entry);
+platform::FontDef font_platform(const FontEntry& entry);
 // Hands the font in use to the window layer.
 void font_apply();
 

@@ -66,7 +66,7 @@ protected:
         o.runtime = runtime;
         ASSERT_EQ(win_open(o, &window), 0);
         for (int id : {2000, 2001, 1999, 3000}) {
-            platform::ControlSpec edit;
+            platform::ControlDef edit;
             edit.kind = platform::ControlKind::Edit;
             edit.id = id;
             edit.text = "t" + std::to_string(id);
@@ -193,6 +193,21 @@ TEST_F(Dispatch, EnteringAFieldChecksTheOneLeftAnd30ReplacesTheEntryWhenItFails)
     EXPECT_EQ(g_record.actions, (std::vector<int>{92, 30}));
 }
 
+TEST_F(Dispatch, AFieldLeftInAnotherWindowIsNotCheckedOnEntry) {
+    WindowOpen o;
+    o.runtime = runtime;
+    WindowId second = platform::kNoWindow;
+    ASSERT_EQ(win_open(o, &second), 0);
+    platform::ControlDef edit;
+    edit.kind = platform::ControlKind::Edit;
+    edit.id = 2005;
+    layer().create_control(second, edit);
+    g_record = Record{};
+    layer().focus_control(second, 2005);
+    EXPECT_TRUE(g_record.checks.empty());
+    EXPECT_EQ(g_record.actions, (std::vector<int>{38}));
+}
+
 TEST_F(Dispatch, KeysReachTheRuntimeWithTheirIndexAndTheCurrentKeyMap) {
     struct Case {
         int keymap;
@@ -243,10 +258,27 @@ TEST_F(Dispatch, CommandIdsAtTheEdgesOfTheirRanges) {
 
 TEST_F(Dispatch, EnterInAButtonConfirmsAndTheCloseBoxIs28Or17) {
     layer().deliver_key(window, 3100, Key::Enter);
-    EXPECT_EQ(g_record.actions, (std::vector<int>{1}));   // Enter's own action comes first
+    EXPECT_EQ(g_record.actions, (std::vector<int>{platform::action_code(25, 100)}));
+    EXPECT_EQ(last_key(), 4);
     g_record = Record{};
     layer().deliver_close(window);
     EXPECT_EQ(g_record.actions, (std::vector<int>{28}));
+    g_record = Record{};
+    WindowOpen menu;
+    menu.menu_layer = true;
+    menu.runtime = runtime;
+    WindowId main = platform::kNoWindow;
+    ASSERT_EQ(win_open(menu, &main), 0);
+    layer().deliver_close(main);
+    EXPECT_EQ(g_record.actions, (std::vector<int>{17}));
+}
+
+TEST_F(Dispatch, AHandlerThatIgnoresTheCloseStillLetsTheRunEnd) {
+    script("type x\n");
+    win_run(window);   // the script ends, 28 is ignored, the layer destroys the window
+    EXPECT_EQ(g_record.actions.back(), 28);
+    EXPECT_FALSE(win_on_stack(window));
+    EXPECT_FALSE(layer().window_exists(window));
 }
 
 TEST_F(Dispatch, PrefixedTextGoesOnStack30AsAction24) {
