@@ -5,7 +5,8 @@
 set -e
 
 PACKAGES="g++ make cmake pkg-config libgtest-dev libgmock-dev libbenchmark-dev \
-libhpdf-dev libpng-dev zlib1g-dev qt6-base-dev qt6-serialport-dev"
+libhpdf-dev libpng-dev zlib1g-dev qt6-base-dev qt6-serialport-dev \
+xvfb xauth fonts-dejavu-core"
 
 missing=""
 for p in $PACKAGES; do

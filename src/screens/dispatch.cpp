@@ -137,7 +137,9 @@ DispatchResult dispatch_action(int action, WindowId window) {
         if (r == nullptr) break;
     }
     out.reported = result;
-    if (result < core::err::kFirstError && (result & kCloseBit) != 0) {
+    // Warnings (122 to 127) carry the close bit in their value; they are
+    // shown and close nothing, so that a form is never lost to a warning.
+    if (result < core::err::kCancelled && (result & kCloseBit) != 0) {
         out.closed = true;
         out.reported = static_cast<ErrCode>(result & ~kReportMask);
         if (layer.window_exists(window)) win_destroy(window);

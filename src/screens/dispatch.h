@@ -5,8 +5,9 @@
 // navigation handler when there is none or the runtime is locked). A result
 // below 122 has bit 0x04 cleared; while it is 0 or 2 the follow-up handler
 // is asked for the next action, at most 64 rounds (then 129). A result
-// below 128 with bit 0x08 closes the window and is reported with bits 0x04,
-// 0x08 and 0x10 cleared. A result of 122 or more is shown as an error.
+// below 122 with bit 0x08 closes the window and is reported with bits 0x04,
+// 0x08 and 0x10 cleared. A result of 122 or more is shown to the person and
+// closes nothing (warnings too: their values carry bit 0x08).
 //
 // Read-back before the handler: action 91 (a field entered) checks the
 // field being left and becomes action 30 when the check fails, else action

@@ -17,6 +17,10 @@
 #include "shell/messages/error_log.h"
 #include "shell/messages/error_report.h"
 #include "core/paths.h"
+#include "platform/ui_session.h"
+#include "screens/dispatch.h"
+#include "screens/fonts.h"
+#include "screens/geometry.h"
 #include "shell/startup_steps.h"
 
 namespace vtl::shell {
@@ -28,7 +32,6 @@ namespace env = core::env;
 
 constexpr std::string_view kDefaultLanguage = "ES";
 constexpr std::string_view kStartMenu = "P0MENU";
-constexpr int kMaxFonts = 6;
 constexpr int kTraceOn = 0x1;
 constexpr int kTraceAbout = 0x100;
 constexpr int kTraceQuiet = 0x10;
@@ -117,8 +120,10 @@ void runtime_prepare(WindowDispatcher dispatcher) {
     s.dispatcher = dispatcher;
     s.screen_columns = kScreenColumns;
     s.screen_rows = kScreenRows;
+    screens::geom_set_default(kScreenColumns, kScreenRows);
     // The first display font: 24 x 12, weight 400, "Lucida Console".
-    if (s.fonts_registered < kMaxFonts) ++s.fonts_registered;
+    if (screens::font_register(24, 12, 0, "Lucida Console")) ++s.fonts_registered;
+    screens::screens_events_install();
 }
 
 WindowDispatcher runtime_dispatcher() { return shell_context().dispatcher; }
@@ -130,6 +135,15 @@ ErrCode runtime_start(std::string_view command_line, const AppDescriptor& app) {
     catalogue_reset();
 
     ErrCode result = core::core_start();
+    // The action script and the transcript: a script that cannot be played
+    // stops the start before anything else happens.
+    if (result == core::err::kOk) {
+        if (const auto problem = platform::ui_session_start()) {
+            result = core::env_set_error_text(problem->code, core::strval_of(problem->text), false);
+            error_show(result);
+            return result;
+        }
+    }
     if (result == core::err::kOk) result = vars_start();
     if (result != core::err::kOk) {
         if (result > core::err::kLastAnswer) error_show(result);
@@ -182,6 +196,7 @@ ErrCode runtime_stop(AppCallback callback, ErrCode session) {
     proc::proc_stop();
     vars_stop();
     const ErrCode freed = core::core_stop();
+    platform::ui_session_stop();
     ErrCode code = session != 0 ? session : stage3 != 0 ? stage3 : freed;
     return code >= core::err::kFirstError ? code : core::err::kOk;
 }
@@ -191,6 +206,7 @@ ErrCode runtime_main(std::string_view command_line, const AppDescriptor& app, Wi
     const ErrCode started = runtime_start(command_line, app);
     if (started != core::err::kOk) {
         core::core_stop();
+        platform::ui_session_stop();
         return started;
     }
     const ErrCode session = menu_session(kStartMenu);

@@ -10,6 +10,7 @@
 #include "expr/var_lifecycle.h"
 #include "expr/var_store.h"
 #include "platform/window_layer.h"
+#include "screens/fonts.h"
 #include "shell/messages/error_report.h"
 #include "shell/window_commands.h"
 
@@ -40,7 +41,7 @@ int precis_get() { return expr::sysvar_get(expr::SysVar::Precis); }
 
 ErrCode dict_load(std::string_view, std::string_view, std::string_view) { return core::err::kOk; }
 ErrCode vars_define_files() { return core::err::kOk; }
-ErrCode fonts_load() { return core::err::kOk; }
+ErrCode fonts_load() { return screens::fonts_load(); }
 void about_show(std::string_view) {}
 
 // With RUN the session is that one window command; its failure is shown

@@ -6,6 +6,7 @@
 #include "expr/func_macro.h"
 #include "proc/executor.h"
 #include "proc/keywords.h"
+#include "screens/selection.h"
 #include "shell/context.h"
 #include "shell/messages/catalogue.h"
 
@@ -52,6 +53,7 @@ ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters) {
     if ((code & 0xFFFF) != 0) return not_defined();
     switch (static_cast<int>(code >> 16)) {
         case window_type::kPrcExec: return proc::procedure_window(parameters);
+        case window_type::kFontSet: return screens::font_set();
         case window_type::kExpEval: {
             const core::ScratchScope scope;
             const ErrCode r = expr::expr_eval(parameters);

@@ -22,6 +22,7 @@ inline constexpr std::string_view kWindowTypes =
 
 namespace window_type {
 inline constexpr int kPrcExec = 10;
+inline constexpr int kFontSet = 17;
 inline constexpr int kExpEval = 19;
 }  // namespace window_type
 
@@ -36,7 +37,9 @@ inline constexpr std::uint32_t window_code_of_type(int type) { return static_cas
 // the parameters.
 ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher);
 
-// The runtime's dispatcher: PrcExec runs a procedure, ExpEval evaluates its
+// The runtime's dispatcher: PrcExec runs a procedure (or, given a file
+// pattern, each procedure picked from the list of those it matches),
+// FontSet picks the font in use from QVFONT.PPN, ExpEval evaluates its
 // parameters (answers below 128 count as success). Every other type, and a
 // name not in the list, is 163 with message 0031 as error text.
 ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters);

@@ -118,3 +118,51 @@ TEST(Ventalio, RunEvaluatesExpressions) {
     EXPECT_EQ(r.status, 147) << r.text;
     EXPECT_NE(r.text.find("SINTAXERROR(ExpExec): FN#SLEN()"), std::string::npos) << r.text;
 }
+
+namespace {
+
+// Runs with an action script written into the shop folder.
+RunResult run_scripted(const std::string& args, const std::string& script) {
+    write_procedure("run.script", script);
+    ::setenv("VENTALIO_SCRIPT", (kShop.path() + "/run.script").c_str(), 1);
+    const RunResult r = run_ventalio(args, kShop.path());
+    ::unsetenv("VENTALIO_SCRIPT");
+    return r;
+}
+
+TEST(Ventalio, FontSetMovesThePickedFontFirstInTheFontFile) {
+    write_procedure("QVFONT.PPN", "24;12;NORMAL;Lucida Console\n20;10;BOLD;Courier New\r\n16;8;;DejaVu Sans Mono");
+    const RunResult r = run_scripted("\"/RUN:'FontSet'\"", "pick 2\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(read_shop_file("QVFONT.PPN"),
+              "20;10;BOLD;Courier New\r\n24;12;NORMAL;Lucida Console\r\n16;8;;DejaVu Sans Mono\r\n");
+    // A cancelled list changes nothing.
+    EXPECT_EQ(run_scripted("\"/RUN:'FontSet'\"", "pick 0\n").status, 0);
+    EXPECT_EQ(read_shop_file("QVFONT.PPN"),
+              "20;10;BOLD;Courier New\r\n24;12;NORMAL;Lucida Console\r\n16;8;;DejaVu Sans Mono\r\n");
+    std::filesystem::remove(kShop.path() + "/QVFONT.PPN");
+    const RunResult missing = run_scripted("\"/RUN:'FontSet'\"", "pick 1\n");
+    EXPECT_EQ(missing.status, 164);
+    EXPECT_NE(missing.text.find("QVFONT.PPN"), std::string::npos) << missing.text;
+}
+
+TEST(Ventalio, PrcExecWithAPatternRunsThePickThenEndsWhenTheScriptIsOver) {
+    std::filesystem::remove(kShop.path() + "/PICKED.TXT");
+    write_procedure("AA_PICK.PDC", "WRITE('PICKED.TXT';-1;'uno')\r\nEND\r\n");
+    const RunResult r = run_scripted("\"/RUN:'PrcExec AA_*.PDC'\"", "pick 1\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(read_shop_file("PICKED.TXT"), "uno");
+}
+
+TEST(Ventalio, AScriptThatCannotBePlayedStopsTheStart) {
+    const RunResult bad = run_scripted("\"/RUN:'FontSet'\"", "pick 1\nwave hello\n");
+    EXPECT_EQ(bad.status, 163);
+    EXPECT_NE(bad.text.find("run.script:2"), std::string::npos) << bad.text;
+    ::setenv("VENTALIO_SCRIPT", "/nonexistent/run.script", 1);
+    const RunResult missing = run_ventalio("\"/RUN:'FontSet'\"", kShop.path());
+    ::unsetenv("VENTALIO_SCRIPT");
+    EXPECT_EQ(missing.status, 164);
+    EXPECT_NE(missing.text.find("/nonexistent/run.script"), std::string::npos) << missing.text;
+}
+
+}  // namespace

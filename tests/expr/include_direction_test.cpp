@@ -79,6 +79,26 @@ TEST(IncludeDirection, EachLibraryIncludesOnlyTheOnesBelowIt) {
     EXPECT_GT(checked, 100);
 }
 
+// The toolkit stays behind the window layer: only the Qt backend includes
+// Qt's headers, and only it and the program (which installs it) include the
+// backend's own headers. The screens and everything else see the layer's
+// interface alone.
+TEST(IncludeDirection, OnlyTheQtBackendSeesTheToolkit) {
+    static const std::regex kAngle(R"(^\s*#\s*include\s+<(Q[A-Za-z]*|Qt[A-Za-z]+/[^>]*)>)");
+    for (const fs::path& file : sources()) {
+        const std::string rel = fs::relative(file, kSources).generic_string();
+        const bool backend = rel.rfind("platform/qt/", 0) == 0;
+        std::ifstream in(file);
+        std::string line;
+        std::smatch m;
+        while (std::getline(in, line))
+            if (std::regex_search(line, m, kAngle)) EXPECT_TRUE(backend) << rel << " includes <" << m[1] << ">";
+        for (const std::string& inc : includes_of(file))
+            if (inc.rfind("platform/qt/", 0) == 0)
+                EXPECT_TRUE(backend || rel.rfind("app/", 0) == 0) << rel << " includes " << inc;
+    }
+}
+
 TEST(IncludeDirection, NoModuleOfTheExpressionLayerIncludesItselfRoundACycle) {
     // Module = a file name without its extension; an edge for each include
     // of another module's header.

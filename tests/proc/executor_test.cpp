@@ -11,6 +11,7 @@
 
 #include "core/hooks.h"
 #include "platform/test_screen.h"
+#include "platform/ui_session.h"
 #include "platform/window_layer.h"
 #include "proc/commands.h"
 #include "proc/run_cleanup.h"
@@ -203,7 +204,7 @@ TEST_F(CommandTest, TheHandlersFailureIsTheRunsNamedByItsKeyword) {
     EXPECT_EQ(error_text(), "Line: 2 (+ remmarks):\r\nKILL 'a'");
 }
 
-TEST_F(ExecutorTest, PrcExecUnloadsWhatItLoadedAndRefusesPatternsForNow) {
+TEST_F(ExecutorTest, PrcExecUnloadsWhatItLoaded) {
     file("A.PDC", "DEF_FN E\nEND\n");
     file("B.PDC", "X=1\n");
     file("KEEP.PDC", "K=1\n");
@@ -212,9 +213,34 @@ TEST_F(ExecutorTest, PrcExecUnloadsWhatItLoadedAndRefusesPatternsForNow) {
     EXPECT_EQ(proc::procedures().size(), 1u);
     EXPECT_EQ(proc::procedure_window(core::strval_of("A.PDC;NONE.PDC;B.PDC,E")), core::err::kFileNotFound);
     EXPECT_EQ(proc::procedures().size(), 1u);
-    clear_errors();
-    EXPECT_EQ(proc::procedure_window(core::strval_of("*.PDC")), core::err::kNotHandled);
-    EXPECT_EQ(error_text(), "Proceso no definido");
+}
+
+TEST_F(ExecutorTest, PrcExecWithAPatternRunsEachPickUntilTheListIsCancelled) {
+    dir.make_dir("defs");
+    ASSERT_EQ(core::env_set(0, core::env::kDocPath, core::strval_of(dir.runtime("defs"))), 0);
+    dir.make_file("defs/b.pdc", "T$=T$+'b'\n");
+    dir.make_file("defs/A.PDC", "T$=T$+'a'\n");
+    dir.make_file("defs/FAIL.PDC", "X=1\nPRINT 'x'\n");
+    dir.make_file("defs/NOTES.TXT", "");
+    struct Case {
+        std::string script;
+        std::string ran;
+        core::ErrCode result;
+    };
+    const Case cases[] = {
+        {"pick 3\npick 1\npick 0\n", "ba", 0},   // A.PDC, FAIL.PDC, b.pdc in byte order
+        {"pick 1\n", "a", 0},                      // an exhausted script cancels the list
+        {"pick 1\npick 2\npick 1\n", "a", 148},  // a failed run ends the list with its code
+        {"pick 9\n", "", 0},
+    };
+    for (const Case& c : cases) {
+        ASSERT_FALSE(platform::action_script().parse(c.script, "t.script"));
+        ASSERT_LT(expr::expr_eval(core::strval_of("T$=''")), 128);
+        EXPECT_EQ(proc::procedure_window(core::strval_of("*.PDC")), c.result) << c.script;
+        EXPECT_EQ(eval("T$"), c.ran) << c.script;
+        clear_errors();
+    }
+    platform::ui_session_stop();
 }
 
 TEST_F(ExecutorTest, ANestedRunOfTheSameProcedureKeepsTheCallersPlace) {
