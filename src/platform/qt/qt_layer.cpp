@@ -220,8 +220,11 @@ void QtLayer::do_set_scroll_range(WindowId window, int horizontal, int vertical)
 bool QtLayer::do_window_exists(WindowId window) const { return find(window) != nullptr; }
 
 PixelRect QtLayer::do_work_area() const {
+    // Qt's offscreen platform has no screen of its own (its 800 x 600 is a
+    // placeholder): forms there are laid out as headless runs lay them.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return WindowLayer::do_work_area();
+    if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return WindowLayer::do_work_area();
     const QRect r = screen->availableGeometry();
     return {r.x(), r.y(), r.width(), r.height()};
 }

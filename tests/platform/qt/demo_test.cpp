@@ -48,11 +48,6 @@ protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("vtl-qt-demo-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        // An offscreen screen as large as the headless work area, so that
-        // the form needs no scroll bars on either.
-        std::ofstream(dir / "screen.json")
-            << R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string file(const char* name) const { return (dir / name).string(); }
@@ -61,8 +56,8 @@ protected:
 };
 
 TEST_F(QtDemo, OffscreenRunOfTheDemoScriptWritesTheHeadlessTranscript) {
-    const Outcome r = run("env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_UI=qt QT_QPA_PLATFORM='offscreen:configfile=" +
-                      file("screen.json") + "' VENTALIO_SCRIPT=demo.script VENTALIO_TRANSCRIPT='" +
+    const Outcome r = run("env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_UI=qt QT_QPA_PLATFORM=offscreen "
+                      "VENTALIO_SCRIPT=demo.script VENTALIO_TRANSCRIPT='" +
                       file("t.txt") + "' '" + kDemo + "' DEMO");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Juan P\xC3\xA9rez\nB12345678\n15\n01-02-2024\nContrase\xC3\xB1" "a \xE2\x82\xAC\n");
