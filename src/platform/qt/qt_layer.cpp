@@ -44,7 +44,6 @@ QtLayer::QtLayer() {
     focus_watcher_ = std::make_unique<FocusWatcher>(this);
     if (const char* shot = std::getenv("VENTALIO_SHOT"); shot != nullptr) shot_path_ = shot;
     do_set_font(font());
-    since_pump_.start();
 }
 
 QtLayer::~QtLayer() {
@@ -379,8 +378,8 @@ void QtLayer::do_run_until(WindowId window, const std::function<bool()>& waiting
 
 bool QtLayer::pump() {
     deliver_posted();
-    if (since_pump_.elapsed() < kPumpIntervalMs) return true;
-    since_pump_.restart();
+    if (since_pump_.isValid() && since_pump_.elapsed() < kPumpIntervalMs) return true;
+    since_pump_.start();
     ++pumping_;
     QCoreApplication::processEvents();
     --pumping_;

@@ -80,6 +80,22 @@ TEST_F(QtDemo, QtAskedForWithoutADisplayEndsWith185) {
     }
 }
 
+// The runtime's own selection list served by the Qt layer from the script.
+TEST_F(QtDemo, FontSetUnderQtTakesThePickFromTheScript) {
+    // A copy of the bundled shop, whose folder the font file is found in.
+    std::filesystem::copy(std::filesystem::path(VENTALIO_SOURCE_DIR) / "apps" / "ventalio", dir,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(file("QVFONT.PPN"), std::ios::binary)
+        << "24;12;NORMAL;Lucida Console\r\n20;10;BOLD;Courier New\r\n16;8;;DejaVu Sans Mono\r\n";
+    std::ofstream(file("pick.script")) << "pick 2\n";
+    const Outcome r = run("cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_UI=qt "
+                          "QT_QPA_PLATFORM=offscreen VENTALIO_SCRIPT=pick.script '" + std::string(VENTALIO_BIN_DIR) +
+                          "/ventalio' \"/RUN:'FontSet'\"");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read(file("QVFONT.PPN")),
+              "20;10;BOLD;Courier New\r\n24;12;NORMAL;Lucida Console\r\n16;8;;DejaVu Sans Mono\r\n");
+}
+
 // Width and height from a PNG file's header; 0 when it is none.
 std::pair<int, int> png_size(const std::string& path) {
     const std::string data = read(path);

@@ -226,6 +226,20 @@ TEST_F(QtLayerTest, ChosenFileArrivesAsARuntimePathInCodePage1252) {
     std::filesystem::remove_all(dir);
 }
 
+// Long work pumps: what the person did meanwhile is served, and Esc or the
+// close box asks the work to stop.
+TEST_F(QtLayerTest, PumpingServesTheWindowAndReportsAStopRequest) {
+    const WindowId w = open_form();
+    events.lines.clear();
+    QCoreApplication::postEvent(layer->control_widget(w, kField),
+                                new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(layer->pump());
+    EXPECT_EQ(events.lines, std::vector<std::string>{"key " + std::to_string(w) + " 2000 3 21"});
+    // Asked once: the next pump lets the work go on.
+    EXPECT_TRUE(layer->pump());
+    EXPECT_TRUE(layer->window_exists(w));
+}
+
 TEST_F(QtLayerTest, ShotIsTheClientAreaOfTheWindow) {
     const WindowId w = open_form();
     const std::string path = (std::filesystem::temp_directory_path() / "vtl-qt-shot.png").string();
