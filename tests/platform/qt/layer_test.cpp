@@ -41,12 +41,12 @@ protected:
     void TearDown() override { ui_session_stop(); }
 
     WindowId open_form(WindowId owner = kNoWindow) {
-        WindowSpec spec;
-        spec.title = "Ficha";
-        spec.owner = owner;
-        spec.modal = owner != kNoWindow;
-        spec.client = {-1, -1, 300, 120};
-        const WindowId w = layer->create_window(spec);
+        WindowSpec def;
+        def.title = "Ficha";
+        def.owner = owner;
+        def.modal = owner != kNoWindow;
+        def.client = {-1, -1, 300, 120};
+        const WindowId w = layer->create_window(def);
         ControlSpec edit;
         edit.kind = ControlKind::Edit;
         edit.id = kField;
@@ -98,12 +98,12 @@ TEST_F(QtLayerTest, ControlsStandAtTheScreensPixels) {
 
 TEST_F(QtLayerTest, ListViewIsAFullRowGridOfBlackOnLightBlue) {
     const WindowId w = open_form();
-    ControlSpec spec;
-    spec.kind = ControlKind::ListView;
-    spec.id = kList;
-    spec.rect = {10, 90, 280, 200};
-    spec.columns = {{"C\xF3" "digo", 80, Align::Left}, {"Importe", 100, Align::Right}};
-    ASSERT_TRUE(layer->create_control(w, spec));
+    ControlSpec def;
+    def.kind = ControlKind::ListView;
+    def.id = kList;
+    def.rect = {10, 90, 280, 200};
+    def.columns = {{"C\xF3" "digo", 80, Align::Left}, {"Importe", 100, Align::Right}};
+    ASSERT_TRUE(layer->create_control(w, def));
     auto* table = qobject_cast<QTableWidget*>(layer->control_widget(w, kList));
     ASSERT_NE(table, nullptr);
     EXPECT_EQ(table->selectionBehavior(), QAbstractItemView::SelectRows);
@@ -124,9 +124,11 @@ TEST_F(QtLayerTest, ListViewIsAFullRowGridOfBlackOnLightBlue) {
 
     // The second row's rectangle, in the client area, is where a click on
     // it lands.
+    // Header and rows are as high as the font's characters (21 pixels).
     const PixelRect r = layer->list_row_rect(w, kList, 1);
-    EXPECT_GT(r.y, 90);
-    EXPECT_GT(r.height, 0);
+    EXPECT_EQ(r.height, 21);
+    EXPECT_EQ(r.y - layer->list_row_rect(w, kList, 0).y, 21);
+    EXPECT_GE(r.y, 90 + 2 * 21);
     const QPoint inside = table->viewport()->mapFrom(layer->canvas(w), QPoint(r.x + 5, r.y + r.height / 2));
     QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, inside);
     EXPECT_EQ(events.lines.back(), "grid 3200 1 1");
