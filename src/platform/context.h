@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdio>
+#include <optional>
 
 #include "platform/action_script.h"
 
@@ -13,7 +14,7 @@ class WindowLayer;
 
 struct PlatformContext {
     WindowLayer* installed = nullptr;
-    ActionScript script;
+    std::optional<ActionScript> script;   // made on first use: its vector and name are not constant-initialised
     std::FILE* transcript = nullptr;
 };
 

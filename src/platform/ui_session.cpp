@@ -8,7 +8,11 @@
 
 namespace vtl::platform {
 
-ActionScript& action_script() { return platform_context().script; }
+ActionScript& action_script() {
+    std::optional<ActionScript>& script = platform_context().script;
+    if (!script) script.emplace();
+    return *script;
+}
 
 std::optional<ScriptProblem> ui_session_start() {
     const char* transcript = std::getenv("VENTALIO_TRANSCRIPT");
@@ -16,11 +20,11 @@ std::optional<ScriptProblem> ui_session_start() {
         return ScriptProblem{kScriptUnreadable, std::string(transcript)};
     const char* script = std::getenv("VENTALIO_SCRIPT");
     if (script == nullptr || *script == 0) return std::nullopt;
-    return platform_context().script.load(script);
+    return action_script().load(script);
 }
 
 void ui_session_stop() {
-    platform_context().script = ActionScript();
+    platform_context().script.reset();
     transcript_close();
 }
 

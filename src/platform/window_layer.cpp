@@ -4,6 +4,7 @@
 
 #include "platform/context.h"
 #include "platform/transcript.h"
+#include "platform/ui_session.h"
 
 namespace vtl::platform {
 
@@ -65,7 +66,7 @@ std::string at(WindowId w, ControlId c) { return num(w) + " " + num(c); }
 
 void write(const std::string& line) { transcript_write(line); }
 
-ActionScript& script() { return platform_context().script; }
+ActionScript& script() { return action_script(); }
 
 }  // namespace
 
@@ -342,6 +343,16 @@ bool WindowLayer::play_script_line(WindowId window) {
             deliver_typed(window, control, do_text(window, control));
             return true;
         case ScriptVerb::Click:
+            // Nobody can click a disabled button: the line is reported and
+            // played as nothing.
+            if (do_control_exists(window, played.number) && !do_control_enabled(window, played.number)) {
+                notice(s.name() + ":" + std::to_string(played.line) + ": el control " +
+                       std::to_string(played.number) + " est\xE1 desactivado");
+                write("click " + at(window, played.number) + " disabled");
+                return true;
+            }
+            deliver_command(window, played.number);
+            return true;
         case ScriptVerb::Menu: deliver_command(window, played.number); return true;
         case ScriptVerb::Answer:
         case ScriptVerb::Pick:

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/env_table.h"
+#include "expr/sysvars.h"
 #include "screens/geometry.h"
 #include "screens/fonts.h"
 #include "screens/limits.h"
@@ -16,6 +17,7 @@ core::ErrCode refused() {
 }
 
 constexpr int kOkCells = 10;
+constexpr std::int16_t kAuxCheckBoxes = 16;
 
 }  // namespace
 
@@ -44,7 +46,30 @@ core::ErrCode control_field(platform::WindowId window, int n, const ScreenField&
     spec.text = text.substr(0, static_cast<std::size_t>(std::max(field.input_limit, 0)));
     const bool numeric = field.type == 'N' || (field.type >= '1' && field.type <= '9');
     if (numeric) spec.align = platform::Align::Right;
-    return platform::window_layer().create_control(window, spec) ? core::err::kOk : refused();
+    const bool check_box = field.type == 'L' && expr::sysvar_test(static_cast<int>(expr::SysVar::AuxStat), kAuxCheckBoxes);
+    if (check_box) {
+        spec.kind = platform::ControlKind::CheckBox;
+        spec.limit = 0;
+        spec.text.clear();
+    }
+    platform::WindowLayer& layer = platform::window_layer();
+    if (!layer.create_control(window, spec)) return refused();
+    if (check_box && text.substr(0, 1) == "1") layer.set_checked(window, spec.id, true);
+    return core::err::kOk;
+}
+
+core::ErrCode control_dropdown(platform::WindowId window, int id, int row, int col, int width,
+                               std::span<const std::string> entries, int selected) {
+    platform::ControlSpec spec;
+    spec.kind = platform::ControlKind::DropDown;
+    spec.id = id;
+    spec.rect = geom_cell_rect(row, col, width);
+    spec.cells = {row, col, width, 1};
+    spec.items.assign(entries.begin(), entries.end());
+    platform::WindowLayer& layer = platform::window_layer();
+    if (!layer.create_control(window, spec)) return refused();
+    if (selected >= 0) layer.set_selection(window, id, selected);
+    return core::err::kOk;
 }
 
 core::ErrCode control_ok(platform::WindowId window, std::string_view caption) {

@@ -7,6 +7,8 @@
 // list view or a progress bar).
 #pragma once
 
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "core/errcode.h"
@@ -34,9 +36,14 @@ int label_control(int row, int col);
 core::ErrCode control_label(platform::WindowId window, int row, int col, std::string_view text);
 // The input control of field n (1-based) of a screen file: an edit at the
 // field's cell, as wide as its display width, limited to its input limit,
-// echoing nothing for a password field (type P).
+// echoing nothing for a password field (type P); a logical field (type L)
+// is a check box when bit 16 of _AUXSTAT is set, checked for the text "1".
 core::ErrCode control_field(platform::WindowId window, int n, const ScreenField& field, std::string_view text);
-// The "Ok" button on the row below the grid, right of centre.
+// A drop-down list of entries at row and column, `width` cells wide, with
+// entry `selected` (0-based, -1 for none) chosen.
+core::ErrCode control_dropdown(platform::WindowId window, int id, int row, int col, int width,
+                               std::span<const std::string> entries, int selected);
+// The "Ok" button on the row below the grid, centred.
 core::ErrCode control_ok(platform::WindowId window, std::string_view caption);
 
 }  // namespace vtl::screens

@@ -19,7 +19,6 @@ using platform::WindowId;
 
 constexpr int kFirstInput = 2000;
 constexpr int kLastInput = 2999;
-constexpr int kCommandKey = 4;            // _LASTKEY after a button or menu command
 constexpr ErrCode kClearedBit = 0x04;
 constexpr ErrCode kCloseBit = 0x08;
 constexpr ErrCode kReportMask = 0x1C;

@@ -34,13 +34,13 @@ public:
             progress_cancel();
             return;
         }
-        if (action != act::kNone) {
-            dispatch_action(action, window);
+        // Enter in a push button or a list confirms the window; in an input
+        // control it is a key like the others.
+        if (key == platform::Key::Enter && !input_control(control) && control != platform::kNoControl) {
+            command(window, kConfirmCommand);
             return;
         }
-        // Enter in a push button or a list confirms the window.
-        if (key == platform::Key::Enter && !input_control(control) && control != platform::kNoControl)
-            command(window, kConfirmCommand);
+        if (action != act::kNone) dispatch_action(action, window);
     }
     void prefixed_text(WindowId window, ControlId, std::string_view text) override {
         core::env_push(kPrefixStack, core::strval_of(text));

@@ -48,6 +48,13 @@ std::string field(std::string_view line, int n) {
     return std::string(trim(line.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at)));
 }
 
+// Faces are cut to 31 characters.
+void set_face(FontEntry& e, std::string_view face) {
+    const std::size_t n = std::min<std::size_t>(face.size(), kFaceChars);
+    face.copy(e.face, n);
+    e.face[n] = '\0';
+}
+
 bool holds_bold(std::string_view style) {
     for (std::size_t i = 0; i + 4 <= style.size(); ++i) {
         std::string part(style.substr(i, 4));
@@ -66,7 +73,7 @@ bool font_register(int height, int width, int weight_flag, std::string_view face
     e.height = height;
     e.width = width;
     e.weight = weight_flag == 1 ? 700 : 400;
-    e.face = std::string(face.substr(0, kFaceLength));
+    set_face(e, face);
     return true;
 }
 
@@ -84,7 +91,7 @@ int font_cell_width() { return font_at(0).width; }
 int font_cell_height() { return font_at(0).height; }
 
 platform::FontSpec font_platform(const FontEntry& entry) {
-    return {entry.height - 3, entry.width - std::max(entry.width / 16, 1), entry.weight, entry.face};
+    return {entry.height - 3, entry.width - std::max(entry.width / 16, 1), entry.weight, std::string(entry.face_name())};
 }
 
 void font_apply() {
@@ -131,7 +138,7 @@ core::ErrCode fonts_load(bool mandatory) {
         e.height = height;
         e.width = width;
         e.weight = holds_bold(field(line, 3)) ? 700 : 400;
-        e.face = field(line, 4).substr(0, kFaceLength);
+        set_face(e, field(line, 4));
     }
     if (count == 0) return core::err::kOk;
     ScreensContext& s = screens_context();

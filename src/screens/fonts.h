@@ -16,11 +16,14 @@
 
 namespace vtl::screens {
 
+inline constexpr int kFaceChars = 31;
+
 struct FontEntry {
     int height = 24;   // cell height in pixels
     int width = 12;    // cell width
     int weight = 400;
-    std::string face = "Lucida Console";
+    char face[kFaceChars + 1] = "Lucida Console";   // NUL ended
+    std::string_view face_name() const { return face; }
 };
 
 inline constexpr std::string_view kFontFile = "QVFONT.PPN";

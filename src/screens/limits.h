@@ -7,7 +7,6 @@ namespace vtl::screens {
 
 inline constexpr int kMaxWindows = 32;
 inline constexpr int kMaxFonts = 6;
-inline constexpr int kFaceLength = 31;
 // A follow-up handler that keeps answering would freeze the screen.
 inline constexpr int kFollowUpRounds = 64;
 

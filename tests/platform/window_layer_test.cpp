@@ -199,6 +199,19 @@ TEST_F(HeadlessPlay, KeysTypesAndClicksReachTheWindowThenTheCloseEndsIt) {
     EXPECT_FALSE(layer.window_exists(w));
 }
 
+TEST_F(HeadlessPlay, ADisabledButtonCannotBeClicked) {
+    const WindowId w = form();
+    ControlSpec ok;
+    ok.kind = ControlKind::Button;
+    ok.id = 3100;
+    layer.create_control(w, ok);
+    layer.enable_control(w, 3100, false);
+    script("click 3100\nclick 1502\n");
+    run(w);
+    const std::vector<std::string> expected = {"command 1502", "close"};
+    EXPECT_EQ(events.log, expected);
+}
+
 TEST_F(HeadlessPlay, TypeReplacesTheFocusedEditCutToItsLimit) {
     const WindowId w = form();
     script("type \xE2\x82\xAC" "12345678\n");

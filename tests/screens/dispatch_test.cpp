@@ -243,10 +243,27 @@ TEST_F(Dispatch, CommandIdsAtTheEdgesOfTheirRanges) {
 
 TEST_F(Dispatch, EnterInAButtonConfirmsAndTheCloseBoxIs28Or17) {
     layer().deliver_key(window, 3100, Key::Enter);
-    EXPECT_EQ(g_record.actions, (std::vector<int>{1}));   // Enter's own action comes first
+    EXPECT_EQ(g_record.actions, (std::vector<int>{platform::action_code(25, 100)}));
+    EXPECT_EQ(last_key(), 4);
     g_record = Record{};
     layer().deliver_close(window);
     EXPECT_EQ(g_record.actions, (std::vector<int>{28}));
+    g_record = Record{};
+    WindowOpen menu;
+    menu.menu_layer = true;
+    menu.runtime = runtime;
+    WindowId main = platform::kNoWindow;
+    ASSERT_EQ(win_open(menu, &main), 0);
+    layer().deliver_close(main);
+    EXPECT_EQ(g_record.actions, (std::vector<int>{17}));
+}
+
+TEST_F(Dispatch, AHandlerThatIgnoresTheCloseStillLetsTheRunEnd) {
+    script("type x\n");
+    win_run(window);   // the script ends, 28 is ignored, the layer destroys the window
+    EXPECT_EQ(g_record.actions.back(), 28);
+    EXPECT_FALSE(win_on_stack(window));
+    EXPECT_FALSE(layer().window_exists(window));
 }
 
 TEST_F(Dispatch, PrefixedTextGoesOnStack30AsAction24) {

@@ -24,7 +24,7 @@ TEST_F(Fonts, ASeventhRegistrationIsIgnored) {
     for (int i = 2; i <= 6; ++i) EXPECT_TRUE(font_register(10 + i, 6, 0, "F" + std::to_string(i)));
     EXPECT_FALSE(font_register(30, 15, 1, "Seventh"));
     EXPECT_EQ(font_count(), 6);
-    EXPECT_EQ(font_at(5).face, "F6");
+    EXPECT_EQ(font_at(5).face_name(), "F6");
     EXPECT_EQ(font_cell_height(), 24);
 }
 
@@ -39,17 +39,17 @@ TEST_F(Fonts, ThePlatformFontIsDerivedFromTheCell) {
         EXPECT_EQ(f.weight, entry.weight);
     }
     font_register(0, 0, 1, std::string(40, 'L'));
-    EXPECT_EQ(font_at(1).face.size(), 31u);
+    EXPECT_EQ(font_at(1).face_name().size(), 31u);
     EXPECT_EQ(font_at(1).weight, 700);
 }
 
 TEST_F(Fonts, TheSharedFontFileGivesThreeFontsTheFirstInUse) {
     ASSERT_EQ(fonts_load(), 0);
     ASSERT_EQ(font_count(), 3);
-    EXPECT_EQ(font_at(0).face, "Lucida Console");
+    EXPECT_EQ(font_at(0).face_name(), "Lucida Console");
     EXPECT_EQ(font_at(1).height, 20);
     EXPECT_EQ(font_at(1).weight, 700);
-    EXPECT_EQ(font_at(2).face, "DejaVu Sans Mono");
+    EXPECT_EQ(font_at(2).face_name(), "DejaVu Sans Mono");
     EXPECT_EQ(font_at(2).weight, 400);
 }
 
@@ -60,16 +60,16 @@ TEST_F(Fonts, LinesOutOfRangeAreSkippedAndSevenLinesKeepSix) {
     ASSERT_EQ(font_count(), 6);
     EXPECT_EQ(font_at(0).height, 18);
     EXPECT_EQ(font_at(0).weight, 700);
-    EXPECT_EQ(font_at(0).face, std::string(31, 'F'));
+    EXPECT_EQ(font_at(0).face_name(), std::string(31, 'F'));
     EXPECT_EQ(font_at(1).height, 4);
-    EXPECT_EQ(font_at(5).face, "E");
+    EXPECT_EQ(font_at(5).face_name(), "E");
 }
 
 TEST_F(Fonts, WithNoUsableLineTheBuiltInFontStays) {
     write_fonts("2;8;;Tiny\n");
     ASSERT_EQ(fonts_load(), 0);
     EXPECT_EQ(font_count(), 1);
-    EXPECT_EQ(font_at(0).face, "Lucida Console");
+    EXPECT_EQ(font_at(0).face_name(), "Lucida Console");
     definitions(dir.path() + "/none");
     EXPECT_EQ(fonts_load(), 0);
     EXPECT_EQ(fonts_load(true), 164);

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "expr/sysvars.h"
 #include "screens/controls.h"
 #include "screens/lines_grid.h"
 #include "screens/toolbar.h"
@@ -127,6 +128,60 @@ TEST_F(LinesGrid, TheStatusRowHoldsWhatItsOptionsAsk) {
     EXPECT_EQ(title->spec.rect.x + title->spec.rect.width, 80 * 12);
     EXPECT_EQ(key->spec.rect.y, geom_y(24));
     ASSERT_EQ(status_row_create(window, 0x20, ""), 179);   // 1480 is there already
+}
+
+}  // namespace
+}  // namespace vtl::screens
+
+namespace vtl::screens {
+namespace {
+
+using Controls = LinesGrid;
+
+TEST_F(Controls, FieldsBecomeEditsCheckBoxesOrPasswordEdits) {
+    struct Case {
+        char type;
+        bool aux16;
+        platform::ControlKind kind;
+        bool password;
+        platform::Align align;
+    };
+    const Case cases[] = {
+        {'A', false, platform::ControlKind::Edit, false, platform::Align::Left},
+        {'P', false, platform::ControlKind::Edit, true, platform::Align::Left},
+        {'N', false, platform::ControlKind::Edit, false, platform::Align::Right},
+        {'2', false, platform::ControlKind::Edit, false, platform::Align::Right},
+        {'L', false, platform::ControlKind::Edit, false, platform::Align::Left},
+        {'L', true, platform::ControlKind::CheckBox, false, platform::Align::Left},
+    };
+    int n = 1;
+    for (const Case& c : cases) {
+        expr::sysvar_flag(static_cast<int>(expr::SysVar::AuxStat), 16, c.aux16);
+        ScreenField f;
+        f.row = n;
+        f.col = 10;
+        f.type = c.type;
+        f.width = 4;
+        screen_field_widths(f, false);
+        ASSERT_EQ(control_field(window, n, f, "1abcdef"), 0);
+        const platform::HeadlessControl* rec = layer().control_record(window, field_control(n));
+        EXPECT_EQ(rec->spec.kind, c.kind) << c.type;
+        EXPECT_EQ(rec->spec.password, c.password) << c.type;
+        EXPECT_EQ(rec->spec.align, c.align) << c.type;
+        EXPECT_EQ(rec->spec.rect, geom_cell_rect(n, 10, 4)) << c.type;
+        if (c.kind == platform::ControlKind::Edit) EXPECT_EQ(rec->spec.text, "1abc") << c.type;
+        else EXPECT_TRUE(rec->checked);
+        ++n;
+    }
+    expr::sysvar_flag(static_cast<int>(expr::SysVar::AuxStat), 16, false);
+    EXPECT_EQ(control_field(window, 1, ScreenField{}, ""), 179);   // the id is taken
+}
+
+TEST_F(Controls, ADropDownListHoldsItsEntriesAndChoice) {
+    const std::string entries[] = {"Efectivo", "Tarjeta", "Transferencia"};
+    ASSERT_EQ(control_dropdown(window, 2000, 3, 10, 15, entries, 1), 0);
+    EXPECT_EQ(layer().control_record(window, 2000)->spec.items.size(), 3u);
+    EXPECT_EQ(layer().selection(window, 2000), 1);
 }
 
 }  // namespace
