@@ -217,9 +217,11 @@ void QtLayer::do_enable_control(WindowId window, ControlId control, bool enabled
     if (QtControl* c = find(window, control)) c->widget->setEnabled(enabled);
 }
 
+// The control's own state: a control of a window disabled under a modal
+// one is still enabled in itself.
 bool QtLayer::do_control_enabled(WindowId window, ControlId control) const {
     const QtControl* c = find(window, control);
-    return c != nullptr && c->widget->isEnabled();
+    return c != nullptr && !c->widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
 bool QtLayer::do_control_exists(WindowId window, ControlId control) const { return find(window, control) != nullptr; }

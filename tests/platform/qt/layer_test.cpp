@@ -84,6 +84,18 @@ TEST_F(QtLayerTest, TextsCrossAsCodePage1252AndEditsKeepTheirLimit) {
     EXPECT_EQ(layer->title(w), "A\xF1o");
 }
 
+TEST_F(QtLayerTest, AControlKeepsItsOwnStateUnderADisabledWindow) {
+    const WindowId w = open_form();
+    layer->enable_window(w, false);
+    EXPECT_FALSE(layer->window_enabled(w));
+    EXPECT_TRUE(layer->control_enabled(w, kField));
+    layer->enable_control(w, kOk, false);
+    layer->enable_window(w, true);
+    EXPECT_FALSE(layer->control_enabled(w, kOk));
+    EXPECT_FALSE(layer->control_widget(w, kOk)->isEnabled());
+    EXPECT_TRUE(layer->control_enabled(w, kField));
+}
+
 TEST_F(QtLayerTest, ControlsStandAtTheScreensPixels) {
     const WindowId w = open_form();
     EXPECT_EQ(layer->control_widget(w, kField)->geometry(), QRect(10, 10, 120, 24));
