@@ -34,7 +34,7 @@ struct Outcome {
 // Runs a shell command in the fixtures folder; collects standard output.
 Outcome run(const std::string& command) {
     Outcome r;
-    FILE* p = popen(("cd '" + kFixtures + "' && " + command + " 2>/dev/null </dev/null").c_str(), "r");
+    FILE* p = popen(("cd '" + kFixtures + "' && (" + command + ") 2>/dev/null </dev/null").c_str(), "r");
     if (p == nullptr) return r;
     char buf[4096];
     while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
@@ -94,6 +94,14 @@ TEST_F(QtDemo, FontSetUnderQtTakesThePickFromTheScript) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(read(file("QVFONT.PPN")),
               "20;10;BOLD;Courier New\r\n24;12;NORMAL;Lucida Console\r\n16;8;;DejaVu Sans Mono\r\n");
+}
+
+// The console program has no windows: Qt is not even linked into it.
+TEST_F(QtDemo, TheConsoleProgramLinksNoQt) {
+    const std::string bin = std::string(VENTALIO_BIN_DIR);
+    if (run("command -v ldd").status != 0) GTEST_SKIP() << "ldd is not installed";
+    EXPECT_EQ(run("ldd '" + bin + "/ventalio-console' | grep -c libQt6").out, "0\n");
+    EXPECT_NE(run("ldd '" + bin + "/ventalio' | grep -c libQt6").out, "0\n");
 }
 
 // Width and height from a PNG file's header; 0 when it is none.

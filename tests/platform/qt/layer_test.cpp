@@ -11,6 +11,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTableWidget>
@@ -220,6 +221,26 @@ TEST_F(QtLayerTest, SelectionListAnswersThePositionChosen) {
     EXPECT_EQ(layer->select_list(kNoWindow, "Font", items), 3);
     answer_next_modal([](QWidget* w) { QTest::keyClick(w, Qt::Key_Escape); });
     EXPECT_EQ(layer->select_list(kNoWindow, "Font", items), 0);
+}
+
+TEST_F(QtLayerTest, PopupMenuAnswersThePickedItemsId) {
+    const WindowId w = open_form();
+    const std::vector<MenuItem> items = {{1601, "Insertar l\xEDnea"}, {0, ""}, {1602, "Borrar l\xEDnea"}};
+    QTimer::singleShot(0, [] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr) return;
+        const QList<QAction*> actions = menu->actions();
+        EXPECT_EQ(actions.size(), 3);
+        EXPECT_TRUE(actions[1]->isSeparator());
+        EXPECT_EQ(actions[2]->text(), QString::fromUtf16(u"Borrar l\u00EDnea"));
+        menu->setActiveAction(actions[2]);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    EXPECT_EQ(layer->popup_menu(w, items, {10, 10, 120, 24}), 1602);
+    QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) menu->close();
+    });
+    EXPECT_EQ(layer->popup_menu(w, items, {10, 10, 120, 24}), 0);
 }
 
 TEST_F(QtLayerTest, ChosenFileArrivesAsARuntimePathInCodePage1252) {
