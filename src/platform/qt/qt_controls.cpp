@@ -236,6 +236,8 @@ void QtLayer::do_focus_control(WindowId window, ControlId control) {
     // report: the events below are the ones that count.
     widget->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+    // A form larger than the screen scrolls to the field.
+    w->frame->ensureWidgetVisible(widget);
     if (left != kNoControl) deliver_focus(window, left, false);
     // The handler of the focus lost may have moved it again.
     w = find(window);

@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -107,6 +108,15 @@ TEST_F(QtLayerTest, ControlsStandAtTheScreensPixels) {
     // the client area is larger by the excess.
     layer->set_scroll_range(w, 50, 70);
     EXPECT_EQ(layer->canvas(w)->size(), QSize(350, 190));
+    // Focusing a field beyond the visible part scrolls to it.
+    ControlSpec far;
+    far.kind = ControlKind::Edit;
+    far.id = kField + 1;
+    far.rect = {300, 160, 40, 24};
+    ASSERT_TRUE(layer->create_control(w, far));
+    layer->focus_control(w, kField + 1);
+    const QRect seen(-layer->canvas(w)->pos(), static_cast<QScrollArea*>(layer->window_widget(w))->viewport()->size());
+    EXPECT_TRUE(seen.contains(QRect(300, 160, 40, 24))) << seen.x() << "," << seen.y();
 }
 
 TEST_F(QtLayerTest, ListViewIsAFullRowGridOfBlackOnLightBlue) {
