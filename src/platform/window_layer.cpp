@@ -122,6 +122,12 @@ void WindowLayer::set_title(WindowId window, std::string_view title) {
     do_set_title(window, title);
 }
 
+std::string WindowLayer::title(WindowId window) const {
+    std::string text = do_title(window);
+    if (text.size() > kTitleRead) text.resize(kTitleRead);
+    return text;
+}
+
 void WindowLayer::enable_window(WindowId window, bool enabled) {
     if (do_window_enabled(window) == enabled) return;
     write(win(window) + (enabled ? " enabled" : " disabled"));

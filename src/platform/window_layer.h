@@ -68,6 +68,8 @@ struct CellRect {
 // platforms that register classes.
 enum class WindowKind { LnMant = 1, Mant = 2, MantDlg = 3, Grid = 4, Dialogx = 5, DevSel = 6, Progress = 7 };
 
+inline constexpr std::size_t kTitleRead = 384;
+
 struct WindowSpec {
     WindowKind kind = WindowKind::Dialogx;
     std::string title;             // CP1252
@@ -185,7 +187,8 @@ public:
     void destroy_window(WindowId window);
     void show_window(WindowId window);
     void set_title(WindowId window, std::string_view title);
-    std::string title(WindowId window) const { return do_title(window); }
+    // At most kTitleRead characters, as window titles are read back.
+    std::string title(WindowId window) const;
     void enable_window(WindowId window, bool enabled);
     bool window_enabled(WindowId window) const { return do_window_enabled(window); }
     // Makes the window the active one (and gives it the keyboard).

@@ -43,7 +43,9 @@ struct ScreensContext {
     int font_count = 0;
     ProgressState progress;
     int last_key = 4;
-    platform::ControlId last_field = platform::kNoControl;   // the input control last entered
+    // The input control last entered or left, and its window.
+    platform::ControlId last_field = platform::kNoControl;
+    platform::WindowId last_field_window = platform::kNoWindow;
     int keymap = 0;
 };
 

@@ -96,8 +96,11 @@ DispatchResult dispatch_action(int action, WindowId window) {
     if (r != nullptr) {
         if (code == act::kFieldFocus) {
             const ControlId entered = layer.focused_control(window);
-            const ControlId left = screens_context().last_field;
-            screens_context().last_field = entered;
+            ScreensContext& sc = screens_context();
+            // The field being left counts only when it is this window's.
+            const ControlId left = sc.last_field_window == window ? sc.last_field : platform::kNoControl;
+            sc.last_field = entered;
+            sc.last_field_window = window;
             if (left != platform::kNoControl && left != entered && r->check != nullptr && input_control(left) &&
                 r->check(runtime, left) != core::err::kOk) {
                 action = act::kAlarmFailed;
@@ -106,7 +109,10 @@ DispatchResult dispatch_action(int action, WindowId window) {
             }
         } else if (code == act::kFieldLeft) {
             if (!key_defers_store(last_key())) {
-                if (ErrCode e = store_control(runtime, window, screens_context().last_field)) out.reported = e;
+                const ScreensContext& sc = screens_context();
+                if (sc.last_field_window == window) {
+                    if (ErrCode e = store_control(runtime, window, sc.last_field)) out.reported = e;
+                }
             }
         } else if (key_defers_store(last_key())) {
             if (ErrCode e = store_control(runtime, window, layer.focused_control(window))) out.reported = e;

@@ -52,6 +52,7 @@ public:
             dispatch_action(act::kFieldFocus, window);
         } else {
             screens_context().last_field = control;
+            screens_context().last_field_window = window;
             dispatch_action(act::kFieldLeft, window);
         }
     }

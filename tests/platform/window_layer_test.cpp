@@ -258,6 +258,12 @@ TEST_F(HeadlessPlay, ALineThatFitsNoWaitEndsTheScript) {
     EXPECT_EQ(events.log, expected);
 }
 
+TEST_F(HeadlessPlay, TitlesReadBackAtMost384Characters) {
+    const WindowId w = form();
+    layer.set_title(w, std::string(400, 'T'));
+    EXPECT_EQ(layer.title(w), std::string(384, 'T'));
+}
+
 TEST_F(HeadlessPlay, FocusMovesReportTheControlLeftThenTheOneEntered) {
     const WindowId w = form();
     layer.focus_control(w, 2001);
@@ -294,6 +300,28 @@ TEST_F(HeadlessPlay, TheTranscriptRecordsEventsInUtf8) {
                                  "window " + std::to_string(w) + " close\n";
     // The window and its controls were created before the transcript opened.
     EXPECT_EQ(got.str(), expected);
+}
+
+TEST_F(HeadlessPlay, BoxesListsAndDialogsWriteTheirAnswersToTheTranscript) {
+    test::TempFolder dir;
+    ASSERT_TRUE(transcript_open(dir.os("t.txt")));
+    script("answer N\npick 2\nfile /srv/a\xC3\xB1o.pdf\nfile\n");
+    const std::string items[] = {"uno", "dos"};
+    layer.message_box("\xBF" "Borrar?", "Confirmar", BoxButtons::YesNo, BoxIcon::Warning);
+    layer.select_list(kNoWindow, "Font", items);
+    layer.file_dialog(kNoWindow, FileDialog::Save, "Guardar", "", "");
+    layer.file_dialog(kNoWindow, FileDialog::Folder, "Carpeta", "", "");
+    layer.message_box("Fin", "Aviso", BoxButtons::Ok, BoxIcon::Information);
+    transcript_close();
+    std::ifstream in(dir.os("t.txt"));
+    std::stringstream got;
+    got << in.rdbuf();
+    EXPECT_EQ(got.str(),
+              "box \"Confirmar\" \"\xC2\xBF" "Borrar?\" -> N\n"
+              "list \"Font\" 2 -> 2\n"
+              "dialog save \"Guardar\" -> \"\\\\srv\\\\a\xC3\xB1o.pdf\"\n"
+              "dialog folder \"Carpeta\" -> cancel\n"
+              "box \"Aviso\" \"Fin\" -> none\n");
 }
 
 }  // namespace

@@ -193,6 +193,21 @@ TEST_F(Dispatch, EnteringAFieldChecksTheOneLeftAnd30ReplacesTheEntryWhenItFails)
     EXPECT_EQ(g_record.actions, (std::vector<int>{92, 30}));
 }
 
+TEST_F(Dispatch, AFieldLeftInAnotherWindowIsNotCheckedOnEntry) {
+    WindowOpen o;
+    o.runtime = runtime;
+    WindowId second = platform::kNoWindow;
+    ASSERT_EQ(win_open(o, &second), 0);
+    platform::ControlSpec edit;
+    edit.kind = platform::ControlKind::Edit;
+    edit.id = 2005;
+    layer().create_control(second, edit);
+    g_record = Record{};
+    layer().focus_control(second, 2005);
+    EXPECT_TRUE(g_record.checks.empty());
+    EXPECT_EQ(g_record.actions, (std::vector<int>{38}));
+}
+
 TEST_F(Dispatch, KeysReachTheRuntimeWithTheirIndexAndTheCurrentKeyMap) {
     struct Case {
         int keymap;
