@@ -45,9 +45,10 @@ struct QtSession {
         platform::window_layer_install(nullptr);
         delete layer;
     }
-    int argc = 1;
-    char name[16] = "bench_screens";
-    char* argv[2] = {name, nullptr};
+    // Qt keeps the arguments for the life of the application.
+    static inline int argc = 1;
+    static inline char name[] = "bench_screens_qt";
+    static inline char* argv[] = {name, nullptr};
     platform::qt::QtLayer* layer = nullptr;
 };
 
