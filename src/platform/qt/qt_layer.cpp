@@ -180,7 +180,8 @@ void QtLayer::do_activate_window(WindowId window) {
     QtWindow* w = find(window);
     if (w == nullptr || active_ == window) return;
     active_ = window;
-    w->frame->raise();
+    // Qt's offscreen platform has no stacking order to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->frame->raise();
     // Active for Qt at once (the keyboard goes to it now), and asked of the
     // window system.
     QApplication::setActiveWindow(w->frame);
