@@ -34,8 +34,8 @@ Qt::Alignment qt_align(Align align) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-QTableWidget* make_list_view(const ControlSpec& spec, QWidget* parent) {
-    auto* table = new QTableWidget(0, static_cast<int>(spec.columns.size()), parent);
+QTableWidget* make_list_view(const ControlSpec& def, QWidget* parent, int row_height) {
+    auto* table = new QTableWidget(0, static_cast<int>(def.columns.size()), parent);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -46,15 +46,19 @@ QTableWidget* make_list_view(const ControlSpec& spec, QWidget* parent) {
     palette.setColor(QPalette::Base, kListBackground);
     palette.setColor(QPalette::Text, kListText);
     table->setPalette(palette);
-    for (std::size_t i = 0; i < spec.columns.size(); ++i) {
-        const ListColumn& column = spec.columns[i];
+    for (std::size_t i = 0; i < def.columns.size(); ++i) {
+        const ListColumn& column = def.columns[i];
         auto* header = new QTableWidgetItem(qt_string(column.title));
         header->setTextAlignment(qt_align(column.align));
         table->setHorizontalHeaderItem(static_cast<int>(i), header);
         table->setColumnWidth(static_cast<int>(i), column.width);
     }
-    // One row per character cell of the font.
-    table->verticalHeader()->setDefaultSectionSize(QFontMetrics(parent->font()).height() + 2);
+    // The header and each row as high as the font's characters, as the
+    // line controls laid over a row are (each row is sized as it is added:
+    // the style may reset the default size when the table is shown).
+    table->verticalHeader()->setMinimumSectionSize(1);
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setFixedHeight(row_height);
     return table;
 }
 
@@ -66,25 +70,25 @@ QIcon image_of(const std::string& path) {
 
 }  // namespace
 
-QWidget* QtLayer::make_control(QtWindow& w, const ControlSpec& spec) {
+QWidget* QtLayer::make_control(QtWindow& w, const ControlSpec& def) {
     QWidget* canvas = w.canvas;
     const WindowId window = w.frame->id();
-    const ControlId id = spec.id;
-    switch (spec.kind) {
+    const ControlId id = def.id;
+    switch (def.kind) {
         case ControlKind::Label: {
             auto* label = new QLabel(canvas);
             label->setTextFormat(Qt::PlainText);
-            label->setAlignment(qt_align(spec.align));
-            label->setText(qt_string(spec.text));
+            label->setAlignment(qt_align(def.align));
+            label->setText(qt_string(def.text));
             return label;
         }
         case ControlKind::Edit: {
             auto* edit = new QLineEdit(canvas);
-            if (spec.limit > 0) edit->setMaxLength(spec.limit);
-            if (spec.password) edit->setEchoMode(QLineEdit::Password);
-            edit->setReadOnly(spec.read_only);
-            edit->setAlignment(qt_align(spec.align));
-            edit->setText(qt_string(spec.text));
+            if (def.limit > 0) edit->setMaxLength(def.limit);
+            if (def.password) edit->setEchoMode(QLineEdit::Password);
+            edit->setReadOnly(def.read_only);
+            edit->setAlignment(qt_align(def.align));
+            edit->setText(qt_string(def.text));
             return edit;
         }
         case ControlKind::Button: {
@@ -94,32 +98,32 @@ QWidget* QtLayer::make_control(QtWindow& w, const ControlSpec& spec) {
             button->setAutoDefault(false);
             button->setDefault(false);
             button->setFocusPolicy(Qt::NoFocus);
-            if (!spec.image.empty()) {
-                button->setIcon(image_of(spec.image));
-                button->setIconSize(QSize(spec.rect.width - 4, spec.rect.height - 4));
+            if (!def.image.empty()) {
+                button->setIcon(image_of(def.image));
+                button->setIconSize(QSize(def.rect.width - 4, def.rect.height - 4));
             } else {
-                button->setText(qt_string(spec.text));
+                button->setText(qt_string(def.text));
             }
             QObject::connect(button, &QPushButton::clicked, button, [this, window, id] { on_command(window, id); });
             return button;
         }
         case ControlKind::CheckBox: {
-            auto* box = new QCheckBox(qt_string(spec.text), canvas);
+            auto* box = new QCheckBox(qt_string(def.text), canvas);
             return box;
         }
         case ControlKind::DropDown: {
             auto* combo = new QComboBox(canvas);
-            for (const std::string& item : spec.items) combo->addItem(qt_string(item));
+            for (const std::string& item : def.items) combo->addItem(qt_string(item));
             combo->setCurrentIndex(-1);
             return combo;
         }
         case ControlKind::ListBox: {
             auto* list = new QListWidget(canvas);
-            for (const std::string& item : spec.items) list->addItem(qt_string(item));
+            for (const std::string& item : def.items) list->addItem(qt_string(item));
             return list;
         }
         case ControlKind::ListView: {
-            QTableWidget* table = make_list_view(spec, canvas);
+            QTableWidget* table = make_list_view(def, canvas, font().height);
             QObject::connect(table, &QTableWidget::cellClicked, table,
                              [this, window, id](int row, int) { on_grid(window, id, GridEvent::Click, row); });
             QObject::connect(table, &QTableWidget::cellDoubleClicked, table,
@@ -140,20 +144,21 @@ QWidget* QtLayer::make_control(QtWindow& w, const ControlSpec& spec) {
     return nullptr;
 }
 
-bool QtLayer::do_create_control(WindowId window, const ControlSpec& spec) {
+bool QtLayer::do_create_control(WindowId window, const ControlSpec& def) {
     QtWindow* w = find(window);
-    if (w == nullptr || spec.id == kNoControl || w->controls.count(spec.id) != 0) return false;
-    QWidget* widget = make_control(*w, spec);
+    if (w == nullptr || def.id == kNoControl || w->controls.count(def.id) != 0) return false;
+    QWidget* widget = make_control(*w, def);
     if (widget == nullptr) return false;
-    widget->setProperty(kControlId, spec.id);
-    widget->setFont(font_);
-    widget->setGeometry(qt_rect(spec.rect));
+    widget->setProperty(kControlId, def.id);
+    // The font comes from the canvas: the one in force when the window was made.
+    widget->setGeometry(qt_rect(def.rect));
     widget->installEventFilter(focus_watcher_.get());
     for (QWidget* inner : widget->findChildren<QWidget*>()) inner->installEventFilter(focus_watcher_.get());
     widget->show();
-    QtControl& c = w->controls[spec.id];
-    c.spec = spec;
+    QtControl& c = w->controls[def.id];
+    c.def = def;
     c.widget = widget;
+    c.row_height = font().height;
     return true;
 }
 
@@ -171,7 +176,7 @@ void QtLayer::do_destroy_control(WindowId window, ControlId control) {
 
 void QtLayer::do_move_control(WindowId window, ControlId control, PixelRect rect) {
     if (QtControl* c = find(window, control)) {
-        c->spec.rect = rect;
+        c->def.rect = rect;
         c->widget->setGeometry(qt_rect(rect));
     }
 }
@@ -184,27 +189,27 @@ void QtLayer::do_set_text(WindowId window, ControlId control, std::string_view t
     QtControl* c = find(window, control);
     if (c == nullptr) return;
     const QString q = qt_string(text);
-    switch (c->spec.kind) {
+    switch (c->def.kind) {
         case ControlKind::Label: static_cast<QLabel*>(c->widget)->setText(q); break;
         case ControlKind::Edit: static_cast<QLineEdit*>(c->widget)->setText(q); break;
         case ControlKind::Button:
-            if (c->spec.image.empty()) static_cast<QPushButton*>(c->widget)->setText(q);
+            if (c->def.image.empty()) static_cast<QPushButton*>(c->widget)->setText(q);
             break;
         case ControlKind::CheckBox: static_cast<QCheckBox*>(c->widget)->setText(q); break;
         default: break;
     }
-    c->spec.text = text;
+    c->def.text = text;
 }
 
 std::string QtLayer::do_text(WindowId window, ControlId control) const {
     const QtControl* c = find(window, control);
     if (c == nullptr) return {};
-    switch (c->spec.kind) {
+    switch (c->def.kind) {
         case ControlKind::Label: return qt_cp1252(static_cast<QLabel*>(c->widget)->text());
         case ControlKind::Edit: return qt_cp1252(static_cast<QLineEdit*>(c->widget)->text());
         case ControlKind::CheckBox: return qt_cp1252(static_cast<QCheckBox*>(c->widget)->text());
         case ControlKind::DropDown: return qt_cp1252(static_cast<QComboBox*>(c->widget)->currentText());
-        default: return c->spec.text;
+        default: return c->def.text;
     }
 }
 
@@ -212,9 +217,11 @@ void QtLayer::do_enable_control(WindowId window, ControlId control, bool enabled
     if (QtControl* c = find(window, control)) c->widget->setEnabled(enabled);
 }
 
+// The control's own state: a control of a window disabled under a modal
+// one is still enabled in itself.
 bool QtLayer::do_control_enabled(WindowId window, ControlId control) const {
     const QtControl* c = find(window, control);
-    return c != nullptr && c->widget->isEnabled();
+    return c != nullptr && !c->widget->testAttribute(Qt::WA_ForceDisabled);
 }
 
 bool QtLayer::do_control_exists(WindowId window, ControlId control) const { return find(window, control) != nullptr; }
@@ -229,6 +236,8 @@ void QtLayer::do_focus_control(WindowId window, ControlId control) {
     // report: the events below are the ones that count.
     widget->setFocus(Qt::OtherFocusReason);
     if (auto* edit = qobject_cast<QLineEdit*>(widget)) edit->selectAll();
+    // A form larger than the screen scrolls to the field.
+    w->frame->ensureWidgetVisible(widget);
     if (left != kNoControl) deliver_focus(window, left, false);
     // The handler of the focus lost may have moved it again.
     w = find(window);
@@ -284,7 +293,7 @@ int QtLayer::do_selection(WindowId window, ControlId control) const {
 void QtLayer::do_set_items(WindowId window, ControlId control, std::span<const std::string> items) {
     QtControl* c = find(window, control);
     if (c == nullptr) return;
-    c->spec.items.assign(items.begin(), items.end());
+    c->def.items.assign(items.begin(), items.end());
     if (auto* combo = qobject_cast<QComboBox*>(c->widget)) {
         combo->clear();
         for (const std::string& item : items) combo->addItem(qt_string(item));
@@ -324,9 +333,10 @@ void QtLayer::do_list_set_row(WindowId window, ControlId control, int row, std::
     auto* table = c != nullptr ? qobject_cast<QTableWidget*>(c->widget) : nullptr;
     if (table == nullptr || row < 0) return;
     if (row >= table->rowCount()) table->setRowCount(row + 1);
-    for (std::size_t col = 0; col < cells.size() && col < c->spec.columns.size(); ++col) {
+    table->setRowHeight(row, c->row_height);
+    for (std::size_t col = 0; col < cells.size() && col < c->def.columns.size(); ++col) {
         auto* item = new QTableWidgetItem(qt_string(cells[col]));
-        item->setTextAlignment(qt_align(c->spec.columns[col].align));
+        item->setTextAlignment(qt_align(c->def.columns[col].align));
         item->setForeground(kListText);
         table->setItem(row, static_cast<int>(col), item);
     }

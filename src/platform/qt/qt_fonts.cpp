@@ -12,12 +12,6 @@ namespace vtl::platform::qt {
 
 namespace {
 
-// The glyph box the runtime asks for inside a cell: three pixels less in
-// height, and a sixteenth of the width (at least one pixel) less in width,
-// which leaves room between characters and lines.
-int glyph_height(int cell_height) { return std::max(cell_height - 3, 1); }
-int glyph_width(int cell_width) { return std::max(cell_width - std::max(cell_width / 16, 1), 1); }
-
 QFont fixed_face(std::string_view face) {
     QFont font(qt_string(face));
     font.setStyleHint(QFont::TypeWriter, QFont::PreferMatch);
@@ -31,23 +25,21 @@ QFont fixed_face(std::string_view face) {
     return font;
 }
 
-// A line of the font fits the cell's height, a character the glyph width.
-bool fits(const QFont& font, int cell_height, int width) {
+bool fits(const QFont& font, int height, int width) {
     const QFontMetrics m(font);
-    return m.height() <= cell_height && m.horizontalAdvance(QLatin1Char('W')) <= width;
+    return m.height() <= height && m.horizontalAdvance(QLatin1Char('W')) <= width;
 }
 
 }  // namespace
 
-QFont qt_cell_font(std::string_view face, int cell_height, int cell_width, bool bold) {
+QFont qt_fitted_font(std::string_view face, int height, int width, bool bold) {
     QFont font = fixed_face(face);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
-    const int width = glyph_width(cell_width);
-    // The largest pixel size, from the glyph height down, whose line and
+    // The largest pixel size, from the box's height down, whose line and
     // character fit.
-    int size = glyph_height(cell_height);
+    int size = std::max(height, 1);
     font.setPixelSize(size);
-    while (size > 1 && !fits(font, cell_height, width)) font.setPixelSize(--size);
+    while (size > 1 && !fits(font, height, width)) font.setPixelSize(--size);
     return font;
 }
 

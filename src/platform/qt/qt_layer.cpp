@@ -44,7 +44,6 @@ QtLayer::QtLayer() {
     focus_watcher_ = std::make_unique<FocusWatcher>(this);
     if (const char* shot = std::getenv("VENTALIO_SHOT"); shot != nullptr) shot_path_ = shot;
     do_set_font(font());
-    since_pump_.start();
 }
 
 QtLayer::~QtLayer() {
@@ -115,23 +114,23 @@ bool QtLayer::person_present() const { return !action_script().given(); }
 
 // --- Windows ---------------------------------------------------------------
 
-WindowId QtLayer::do_create_window(const WindowSpec& spec) {
+WindowId QtLayer::do_create_window(const WindowSpec& def) {
     const WindowId id = next_id_++;
     QtWindow& w = windows_[id];
-    w.spec = spec;
+    w.def = def;
     w.frame = new LayerFrame(this, id);
     w.canvas = new QWidget;
     w.canvas->setFont(font_);
-    w.canvas->resize(spec.client.width, spec.client.height);
+    w.canvas->resize(def.client.width, def.client.height);
     w.frame->setWidget(w.canvas);
     w.frame->horizontalScrollBar()->setSingleStep(kScrollStep);
     w.frame->verticalScrollBar()->setSingleStep(kScrollStep);
     w.frame->horizontalScrollBar()->setPageStep(font().width);
     w.frame->verticalScrollBar()->setPageStep(font().height);
-    w.frame->setWindowTitle(qt_string(spec.title));
-    if (spec.kind == WindowKind::Dialogx || spec.kind == WindowKind::MantDlg || spec.kind == WindowKind::Progress)
+    w.frame->setWindowTitle(qt_string(def.title));
+    if (def.kind == WindowKind::Dialogx || def.kind == WindowKind::MantDlg || def.kind == WindowKind::Progress)
         w.frame->setWindowFlag(Qt::Dialog, true);
-    do_place_window(id, spec.client);
+    do_place_window(id, def.client);
     return id;
 }
 
@@ -152,7 +151,7 @@ void QtLayer::do_destroy_window(WindowId window) {
 void QtLayer::do_show_window(WindowId window) {
     QtWindow* w = find(window);
     if (w == nullptr) return;
-    if (const QtWindow* owner = find(w->spec.owner)) {
+    if (const QtWindow* owner = find(w->def.owner)) {
         w->frame->winId();
         if (w->frame->windowHandle() != nullptr) w->frame->windowHandle()->setTransientParent(owner->frame->windowHandle());
     }
@@ -181,7 +180,8 @@ void QtLayer::do_activate_window(WindowId window) {
     QtWindow* w = find(window);
     if (w == nullptr || active_ == window) return;
     active_ = window;
-    w->frame->raise();
+    // Qt's offscreen platform has no stacking order to change.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen")) w->frame->raise();
     // Active for Qt at once (the keyboard goes to it now), and asked of the
     // window system.
     QApplication::setActiveWindow(w->frame);
@@ -192,20 +192,20 @@ void QtLayer::do_activate_window(WindowId window) {
 void QtLayer::do_place_window(WindowId window, PixelRect client) {
     QtWindow* w = find(window);
     if (w == nullptr) return;
-    w->spec.client.width = client.width;
-    w->spec.client.height = client.height;
+    w->def.client.width = client.width;
+    w->def.client.height = client.height;
     w->canvas->resize(client.width, client.height);
     int x = client.x;
     int y = client.y;
     if (x == -1 || y == -1) {
         // Centred over the owner, or over the work area.
-        const QtWindow* owner = find(w->spec.owner);
+        const QtWindow* owner = find(w->def.owner);
         const QRect over = owner != nullptr ? owner->frame->geometry() : qt_rect(do_work_area());
         if (x == -1) x = over.x() + (over.width() - client.width) / 2;
         if (y == -1) y = over.y() + (over.height() - client.height) / 2;
     }
-    w->spec.client.x = x;
-    w->spec.client.y = y;
+    w->def.client.x = x;
+    w->def.client.y = y;
     w->frame->setGeometry(x, y, client.width, client.height);
 }
 
@@ -214,14 +214,17 @@ void QtLayer::do_set_scroll_range(WindowId window, int horizontal, int vertical)
     if (w == nullptr) return;
     // The window shows what was placed; the client area beyond it is the
     // excess the scroll bars range over.
-    w->canvas->resize(w->spec.client.width + horizontal, w->spec.client.height + vertical);
+    w->canvas->resize(w->def.client.width + horizontal, w->def.client.height + vertical);
 }
 
 bool QtLayer::do_window_exists(WindowId window) const { return find(window) != nullptr; }
 
 PixelRect QtLayer::do_work_area() const {
+    // Qt's offscreen platform has no screen of its own (its 800 x 600 is a
+    // placeholder): forms there are laid out as headless runs lay them.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    if (screen == nullptr) return WindowLayer::do_work_area();
+    if (screen == nullptr || QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return WindowLayer::do_work_area();
     const QRect r = screen->availableGeometry();
     return {r.x(), r.y(), r.width(), r.height()};
 }
@@ -302,7 +305,7 @@ void QtLayer::do_play_key(WindowId window, ControlId control, Key key) {
 
 void QtLayer::do_play_type(WindowId window, ControlId control, std::string_view text) {
     const QtControl* c = find(window, control);
-    if (c == nullptr || c->spec.kind != ControlKind::Edit) return;
+    if (c == nullptr || c->def.kind != ControlKind::Edit) return;
     // QLineEdit cuts the text to its limit as typing would.
     static_cast<QLineEdit*>(c->widget)->setText(qt_string(text));
 }
@@ -376,8 +379,8 @@ void QtLayer::do_run_until(WindowId window, const std::function<bool()>& waiting
 
 bool QtLayer::pump() {
     deliver_posted();
-    if (since_pump_.elapsed() < kPumpIntervalMs) return true;
-    since_pump_.restart();
+    if (since_pump_.isValid() && since_pump_.elapsed() < kPumpIntervalMs) return true;
+    since_pump_.start();
     ++pumping_;
     QCoreApplication::processEvents();
     --pumping_;
@@ -399,7 +402,7 @@ void QtLayer::notice(std::string_view text) {
 }
 
 void QtLayer::do_set_font(const FontSpec& font) {
-    font_ = qt_cell_font(font.face, font.height, font.width, font.weight >= 700);
+    font_ = qt_fitted_font(font.face, font.height, font.width, font.weight >= 700);
 }
 
 }  // namespace vtl::platform::qt

@@ -37,12 +37,13 @@ class KeyFilter;
 class LayerFrame;
 
 struct QtControl {
-    ControlSpec spec;
+    ControlSpec def;
     QWidget* widget = nullptr;
+    int row_height = 0;   // list view: the font's character height
 };
 
 struct QtWindow {
-    WindowSpec spec;
+    WindowSpec def;
     LayerFrame* frame = nullptr;   // the top-level window
     QWidget* canvas = nullptr;     // the client area
     ControlId focus = kNoControl;
@@ -81,7 +82,7 @@ protected:
     void do_play_key(WindowId window, ControlId control, Key key) override;
     void do_play_type(WindowId window, ControlId control, std::string_view text) override;
 
-    WindowId do_create_window(const WindowSpec& spec) override;
+    WindowId do_create_window(const WindowSpec& def) override;
     void do_destroy_window(WindowId window) override;
     void do_show_window(WindowId window) override;
     void do_set_title(WindowId window, std::string_view title) override;
@@ -94,7 +95,7 @@ protected:
     bool do_window_exists(WindowId window) const override;
     PixelRect do_work_area() const override;
 
-    bool do_create_control(WindowId window, const ControlSpec& spec) override;
+    bool do_create_control(WindowId window, const ControlSpec& def) override;
     void do_destroy_control(WindowId window, ControlId control) override;
     void do_move_control(WindowId window, ControlId control, PixelRect rect) override;
     void do_show_control(WindowId window, ControlId control, bool shown) override;
@@ -143,7 +144,7 @@ private:
     std::pair<WindowId, ControlId> owner_of(const QWidget* widget) const;
     // The widget dialogs and boxes are shown over.
     QWidget* dialog_parent(WindowId window) const;
-    QWidget* make_control(QtWindow& w, const ControlSpec& spec);
+    QWidget* make_control(QtWindow& w, const ControlSpec& def);
     // Whether the person's own doings are reported: not while a script
     // plays the person.
     bool person_present() const;

@@ -34,7 +34,7 @@ struct Outcome {
 // Runs a shell command in the fixtures folder; collects standard output.
 Outcome run(const std::string& command) {
     Outcome r;
-    FILE* p = popen(("cd '" + kFixtures + "' && " + command + " 2>/dev/null </dev/null").c_str(), "r");
+    FILE* p = popen(("cd '" + kFixtures + "' && (" + command + ") 2>/dev/null </dev/null").c_str(), "r");
     if (p == nullptr) return r;
     char buf[4096];
     while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
@@ -48,11 +48,6 @@ protected:
     void SetUp() override {
         dir = std::filesystem::temp_directory_path() / ("vtl-qt-demo-" + std::to_string(::getpid()));
         std::filesystem::create_directories(dir);
-        // An offscreen screen as large as the headless work area, so that
-        // the form needs no scroll bars on either.
-        std::ofstream(dir / "screen.json")
-            << R"({"screens": [{"name": "s", "x": 0, "y": 0, "width": 1280, "height": 1024,)"
-               R"( "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1}]})";
     }
     void TearDown() override { std::filesystem::remove_all(dir); }
     std::string file(const char* name) const { return (dir / name).string(); }
@@ -61,8 +56,8 @@ protected:
 };
 
 TEST_F(QtDemo, OffscreenRunOfTheDemoScriptWritesTheHeadlessTranscript) {
-    const Outcome r = run("env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_UI=qt QT_QPA_PLATFORM='offscreen:configfile=" +
-                      file("screen.json") + "' VENTALIO_SCRIPT=demo.script VENTALIO_TRANSCRIPT='" +
+    const Outcome r = run("env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_UI=qt QT_QPA_PLATFORM=offscreen "
+                      "VENTALIO_SCRIPT=demo.script VENTALIO_TRANSCRIPT='" +
                       file("t.txt") + "' '" + kDemo + "' DEMO");
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "Juan P\xC3\xA9rez\nB12345678\n15\n01-02-2024\nContrase\xC3\xB1" "a \xE2\x82\xAC\n");
@@ -83,6 +78,30 @@ TEST_F(QtDemo, QtAskedForWithoutADisplayEndsWith185) {
                           std::string(VENTALIO_BIN_DIR) + "/" + program + "' DEMO");
         EXPECT_EQ(r.status, 185) << program;
     }
+}
+
+// The runtime's own selection list served by the Qt layer from the script.
+TEST_F(QtDemo, FontSetUnderQtTakesThePickFromTheScript) {
+    // A copy of the bundled shop, whose folder the font file is found in.
+    std::filesystem::copy(std::filesystem::path(VENTALIO_SOURCE_DIR) / "apps" / "ventalio", dir,
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(file("QVFONT.PPN"), std::ios::binary)
+        << "24;12;NORMAL;Lucida Console\r\n20;10;BOLD;Courier New\r\n16;8;;DejaVu Sans Mono\r\n";
+    std::ofstream(file("pick.script")) << "pick 2\n";
+    const Outcome r = run("cd '" + dir.string() + "' && env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_UI=qt "
+                          "QT_QPA_PLATFORM=offscreen VENTALIO_SCRIPT=pick.script '" + std::string(VENTALIO_BIN_DIR) +
+                          "/ventalio' \"/RUN:'FontSet'\"");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(read(file("QVFONT.PPN")),
+              "20;10;BOLD;Courier New\r\n24;12;NORMAL;Lucida Console\r\n16;8;;DejaVu Sans Mono\r\n");
+}
+
+// The console program has no windows: Qt is not even linked into it.
+TEST_F(QtDemo, TheConsoleProgramLinksNoQt) {
+    const std::string bin = std::string(VENTALIO_BIN_DIR);
+    if (run("command -v ldd").status != 0) GTEST_SKIP() << "ldd is not installed";
+    EXPECT_EQ(run("ldd '" + bin + "/ventalio-console' | grep -c libQt6").out, "0\n");
+    EXPECT_NE(run("ldd '" + bin + "/ventalio' | grep -c libQt6").out, "0\n");
 }
 
 // Width and height from a PNG file's header; 0 when it is none.

@@ -32,10 +32,10 @@ protected:
         vtl::test::qt_test_app();
         layer = std::make_unique<QtLayer>();
         layer->set_events(&events);
-        WindowSpec spec;
-        spec.title = "Prueba";
-        spec.client = {-1, -1, 400, 200};
-        window = layer->create_window(spec);
+        WindowSpec def;
+        def.title = "Prueba";
+        def.client = {-1, -1, 400, 200};
+        window = layer->create_window(def);
         for (int i = 0; i < 3; ++i) {
             ControlSpec edit;
             edit.kind = ControlKind::Edit;

@@ -25,7 +25,10 @@ public:
     void focus(platform::WindowId, platform::ControlId c, bool gained) override {
         add(std::string(gained ? "in " : "out ") + std::to_string(c));
     }
-    void command(platform::WindowId, int id) override { add("command " + std::to_string(id)); }
+    void command(platform::WindowId w, int id) override {
+        add("command " + std::to_string(id));
+        if (on_command) on_command(w, id);
+    }
     void close(platform::WindowId w) override {
         add("close " + std::to_string(w));
         if (on_close) on_close(w);
@@ -40,6 +43,7 @@ public:
     std::vector<std::string> lines;
     KeyAnswer on_key;
     std::function<void(platform::WindowId)> on_close;
+    std::function<void(platform::WindowId, int)> on_command;
 
 private:
     void add(std::string line) { lines.push_back(std::move(line)); }
