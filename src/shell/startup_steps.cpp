@@ -5,6 +5,7 @@
 #include "core/cmdline.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 #include "expr/stores/sysvars.h"
 #include "expr/stores/var_lifecycle.h"

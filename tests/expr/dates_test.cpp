@@ -10,6 +10,7 @@
 #include "core/arena.h"
 #include "core/env_table.h"
 #include "core/core_fixture.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 #include "platform/os_clock.h"
 

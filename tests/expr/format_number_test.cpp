@@ -9,6 +9,7 @@
 
 #include "core/env_table.h"
 #include "core/core_fixture.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 
 namespace vtl::expr {

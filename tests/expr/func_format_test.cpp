@@ -11,10 +11,11 @@
 #include <string>
 
 #include "core/env_table.h"
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/formatting/locale.h"
 #include "expr/values/vars.h"
 #include "expr/expr_fixture.h"
+#include "expr/formatting/context.h"
 #include "platform/temp_folder.h"
 #include "platform/os_clock.h"
 

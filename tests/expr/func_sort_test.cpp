@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/expr_fixture.h"
 
 namespace vtl::test {

@@ -11,7 +11,7 @@
 #include "core/env_table.h"
 #include "core/lists.h"
 #include "core/text_ops.h"
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/functions/func_library.h"
 #include "expr/language/functions.h"
 #include "expr/values/numbers.h"
@@ -146,11 +146,6 @@ int limit_of(int number) {
 std::string_view func_builtin_name(int number) {
     if (number < 1 || number > kFuncBuiltinCount) return {};
     return kBuiltins[static_cast<std::size_t>(number - 1)].name;
-}
-
-FuncContext& func_context() {
-    static FuncContext instance;
-    return instance;
 }
 
 int func_lookup(StrVal name) {

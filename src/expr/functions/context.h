@@ -46,6 +46,9 @@ struct FuncContext {
     const RecordFunctions* records = nullptr;
 };
 
-FuncContext& func_context();
+// The one function-library context of the process. Constant-initialised,
+// so it is ready before any other static object might use it.
+extern FuncContext g_func_context;
+inline FuncContext& func_context() { return g_func_context; }
 
 }  // namespace vtl::expr

@@ -1,4 +1,5 @@
-// The variable store's process-wide state, and the check that the store is
+// The process-wide state of the values: the variable store's registry,
+// read on every numeric step for _PRECIS, and the check that the store is
 // still there. The store's blocks come from the core's block table, which a
 // stop of the core frees; the store keeps the place of its registry block in
 // that table and counts as live only while the same block is still there,
@@ -37,10 +38,10 @@ struct VarsContext {
     int template_depth = 0;                  // section 35 count holding a supplied template
 };
 
-namespace detail {
-extern VarsContext vars_context_instance;
-}
-inline VarsContext& vars_context() { return detail::vars_context_instance; }
+// The one variable-store context of the process. Constant-initialised, so
+// it is ready before any other static object might use it.
+extern VarsContext g_vars_context;
+inline VarsContext& vars_context() { return g_vars_context; }
 
 // Every variable handle becomes stale (a place may have moved).
 inline void vars_touch() { ++vars_context().generation; }
