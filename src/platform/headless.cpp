@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "platform/context.h"
 #include "platform/text_codec.h"
 
 namespace vtl::platform {
@@ -18,8 +19,6 @@ std::string terminal_text(std::string_view cp1252) {
         if (c != '\r') out += c;
     return cp1252_to_utf8(out);
 }
-
-WindowLayer* g_installed = nullptr;
 
 }  // namespace
 
@@ -45,13 +44,14 @@ void HeadlessLayer::notice(std::string_view text) {
 }
 
 HeadlessLayer& headless_layer() {
-    static HeadlessLayer layer;
-    return layer;
+    PlatformContext& c = context();
+    if (!c.headless) c.headless.emplace();
+    return *c.headless;
 }
 
-WindowLayer& window_layer() { return g_installed ? *g_installed : headless_layer(); }
+WindowLayer& window_layer() { return context().installed != nullptr ? *context().installed : headless_layer(); }
 
-void window_layer_install(WindowLayer* layer) { g_installed = layer; }
+void window_layer_install(WindowLayer* layer) { context().installed = layer; }
 
 bool display_absent() {
     const char* ui = std::getenv("VENTALIO_UI");

@@ -1,0 +1,7 @@
+#include "platform/context.h"
+
+namespace vtl::platform {
+
+constinit PlatformContext g_platform_context;
+
+}  // namespace vtl::platform
