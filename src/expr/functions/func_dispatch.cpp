@@ -233,6 +233,8 @@ ErrCode func_call(const ExprToken& call) {
         if (ErrCode e = core::strval_error_of(value); e != err::kOk) result = e;
     }
     core::env_truncate(core::env::kFnParm, stack_base);
+    // No function pops the argument stack below its count on entry.
+    assert(core::env_count(core::env::kFnParm) == stack_base);
     // The value, if any, is the one entry above the call's mark.
     assert(core::arena_push() <= mark + 1);
     return result;
