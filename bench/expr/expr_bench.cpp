@@ -103,7 +103,7 @@ void kept_scans_memory(benchmark::State& state) {
         }
     }
     state.counters["programs"] = static_cast<double>(expr::program_store_count());
-    state.counters["bytes"] = static_cast<double>(expr::expr_context().programs.bytes);
+    state.counters["bytes"] = static_cast<double>(expr::program_store().bytes);
 }
 
 const bool registered = [] {

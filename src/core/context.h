@@ -1,6 +1,6 @@
 // The runtime context of the core: the block table, the scratch arena, the
-// pending error, the environment table and the hook table, one of each per
-// process. Everything runs on the user-interface thread; nothing here is
+// pending error, the environment table, the hook table and the file
+// service's handles, one of each per process. Everything runs on the user-interface thread; nothing here is
 // synchronised.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include "core/arena.h"
 #include "core/blocks.h"
 #include "core/env_table.h"
+#include "core/file_service_state.h"
 #include "core/hooks.h"
 #include "core/pending_error.h"
 
@@ -21,6 +22,7 @@ struct CoreContext {
     PendingError pending;
     EnvTable env;
     HookTable hooks;
+    FileServiceState files;
     bool started = false;
 };
 

@@ -7,6 +7,7 @@
 
 #include "core/arena.h"
 #include "core/blocks.h"
+#include "core/context.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "core/file_service_state.h"
@@ -18,7 +19,7 @@ namespace vtl::core {
 // The table and the shared helpers.
 
 FileServiceState& file_service_state() {
-    static FileServiceState state;
+    FileServiceState& state = context().files;
     if (!state.ready) {
         state.ready = true;
         for (int fd = kStdIn; fd <= kStdErr; ++fd) {

@@ -1,7 +1,7 @@
 // The handle table of the file service and the helpers its operations
 // share: name checks, the mapping of system errors to codes, and the
 // recording of a failure as the last error text and the pending error.
-// Only the file service's own files include this.
+// Only the file service's own files and the core's context include this.
 #pragma once
 
 #include <array>

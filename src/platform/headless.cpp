@@ -332,16 +332,14 @@ std::optional<std::string> HeadlessLayer::do_file_dialog(WindowId, FileDialog, s
 }
 
 HeadlessLayer& headless_layer() {
-    static HeadlessLayer layer;
-    return layer;
+    PlatformContext& c = context();
+    if (!c.headless) c.headless.emplace();
+    return *c.headless;
 }
 
-WindowLayer& window_layer() {
-    WindowLayer* installed = platform_context().installed;
-    return installed != nullptr ? *installed : headless_layer();
-}
+WindowLayer& window_layer() { return context().installed != nullptr ? *context().installed : headless_layer(); }
 
-void window_layer_install(WindowLayer* layer) { platform_context().installed = layer; }
+void window_layer_install(WindowLayer* layer) { context().installed = layer; }
 
 bool display_absent() {
     const char* ui = std::getenv("VENTALIO_UI");

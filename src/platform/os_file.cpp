@@ -9,23 +9,14 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "platform/context.h"
 #include "platform/text_codec.h"
 
 namespace vtl::platform {
 
 namespace {
 
-// The failure switch of the file layer: per kind of call, how many calls
-// were made since it was armed and which one fails.
-struct FileFaults {
-    std::array<std::uint32_t, kOsOpKinds> calls{};
-    std::array<std::uint32_t, kOsOpKinds> fail_at{};
-};
-
-FileFaults& faults() {
-    static FileFaults f;
-    return f;
-}
+FileFaults& faults() { return context().faults; }
 
 bool injected(OsOp op) {
     FileFaults& f = faults();

@@ -11,20 +11,20 @@ namespace vtl::platform {
 bool transcript_open(std::string_view path) {
     transcript_close();
     const std::string name(path);
-    platform_context().transcript = std::fopen(name.c_str(), "wb");
-    return platform_context().transcript != nullptr;
+    context().transcript = std::fopen(name.c_str(), "wb");
+    return context().transcript != nullptr;
 }
 
 void transcript_close() {
-    PlatformContext& p = platform_context();
+    PlatformContext& p = context();
     if (p.transcript != nullptr) std::fclose(p.transcript);
     p.transcript = nullptr;
 }
 
-bool transcript_active() { return platform_context().transcript != nullptr; }
+bool transcript_active() { return context().transcript != nullptr; }
 
 void transcript_write(std::string_view line) {
-    std::FILE* out = platform_context().transcript;
+    std::FILE* out = context().transcript;
     if (out == nullptr) return;
     std::string text = cp1252_to_utf8(line);
     text += '\n';

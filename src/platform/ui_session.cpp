@@ -9,7 +9,7 @@
 namespace vtl::platform {
 
 ActionScript& action_script() {
-    std::optional<ActionScript>& script = platform_context().script;
+    std::optional<ActionScript>& script = context().script;
     if (!script) script.emplace();
     return *script;
 }
@@ -24,7 +24,7 @@ std::optional<ScriptProblem> ui_session_start() {
 }
 
 void ui_session_stop() {
-    platform_context().script.reset();
+    context().script.reset();
     transcript_close();
 }
 

@@ -1,6 +1,7 @@
 #include "proc/commands.h"
 
 #include <array>
+#include <cassert>
 
 #include "core/arena.h"
 #include "core/env_table.h"
@@ -22,7 +23,11 @@ constexpr int kArgStack = core::env::kFnParm;
 class StackGuard {
 public:
     StackGuard() : base_(core::env_count(kArgStack)) {}
-    ~StackGuard() { core::env_truncate(kArgStack, base_); }
+    ~StackGuard() {
+        core::env_truncate(kArgStack, base_);
+        // A command may push but never pop below the count it was given.
+        assert(core::env_count(kArgStack) == base_);
+    }
     int base() const { return base_; }
 
 private:

@@ -2,10 +2,7 @@
 
 namespace vtl::proc {
 
-ProcContext& proc_context() {
-    static ProcContext instance;
-    return instance;
-}
+constinit ProcContext g_proc_context;
 
 std::vector<std::unique_ptr<Procedure>>& procedures() { return proc_context().loaded; }
 

@@ -33,6 +33,9 @@ struct ProcContext {
     CleanupHooks cleanup;
 };
 
-ProcContext& proc_context();
+// The one procedure context of the process. Constant-initialised, so it is
+// ready before any other static object might use it.
+extern ProcContext g_proc_context;
+inline ProcContext& proc_context() { return g_proc_context; }
 
 }  // namespace vtl::proc

@@ -19,6 +19,9 @@ struct ShellContext {
     bool missing_dictionary_is_none = false;
 };
 
-ShellContext& shell_context();
+// The one shell context of the process. Constant-initialised, so it is
+// ready before any other static object might use it.
+extern ShellContext g_shell_context;
+inline ShellContext& shell_context() { return g_shell_context; }
 
 }  // namespace vtl::shell

@@ -116,11 +116,6 @@ ErrCode load_dictionary(const AppDescriptor& app) {
 
 }  // namespace
 
-ShellContext& shell_context() {
-    static ShellContext instance;
-    return instance;
-}
-
 void runtime_prepare(WindowDispatcher dispatcher) {
     core::core_configure(kEntryArenaEntries, core::kKeepCapacity);
     error_log_attach_headless();

@@ -14,6 +14,7 @@
 #include "data/record_functions.h"
 #include "expr/values/numbers.h"
 #include "expr/values/vars.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 #include "expr/stores/sysvars.h"
 #include "expr/stores/var_lifecycle.h"

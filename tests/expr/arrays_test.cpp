@@ -42,30 +42,10 @@ protected:
     }
 };
 
-using Case = test::ExprCase;
-
-// Each table runs in order in one store: later lines see the arrays that
-// earlier ones created.
+// Each section of arrays.cases runs in order in one store: later lines see
+// the arrays that earlier ones created.
 TEST_F(Arrays, ReadCreatesAndStoresAddressRowMajor) {
-    const Case cases[] = {
-        {"T#(3;4)", ""},                 // creates a 4 x 5 array of zeros
-        {"T#(2;5)=7", "7"},              // offset 2 x 5 + 5 = 15: row 3, column 0
-        {"T#(3;0)", "7"},
-        {"T#(3;4)=1.25;T#(3;4)", "1.25"},
-        {"T#(2.6;0)", "7"},              // indices are read rounded
-        {"T#(4;0)", "error 168"},        // offset 20 of 20 elements
-        {"T#(0;-1)", "error 168"},       // a negative index
-        {"T#(1;1;1)", ""},               // a third index adds itself
-        {"Q#(1)=2", "error 149"},        // a store needs an existing array
-        {"Q#(1)", ""},
-        {"Q#(1)=2;Q#(1)", "2"},
-        {"Z#(0)", "error 147"},          // one element only
-        {"Z#(0;0;0)", "error 147"},
-        {"F#(1;1;1;1;1)", "error 149"},  // five indices
-        {"F#(1;1;1;1)", ""},             // four are allowed
-        {"G#(-1)", "error 168"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("arrays.cases", "row-major");
     const ArrayDesc t = desc("T#(");
     EXPECT_EQ(t.dims, 2);
     EXPECT_EQ(t.extents[0], 4);
@@ -75,34 +55,13 @@ TEST_F(Arrays, ReadCreatesAndStoresAddressRowMajor) {
 }
 
 TEST_F(Arrays, ElementsKeepTheirKindsRules) {
-    const Case cases[] = {
-        {"N(3)", ""},
-        {"N(1)=2.7;N(1)", "3"},          // integer elements round as integer variables do
-        {"N(1)=-2.7;N(1)", "-3"},
-        {"N(1)=2.5;N(1)", "3"},          // half away from zero
-        {"N(2)=40000;N(2)", "-25536"},   // and keep 16 bits
-        {"N(3)='12';N(3)", "error 128"}, // a text is no number, whatever its bytes
-        {"P#(2)", ""},
-        {"P#(2)=1.25;P#(2)", "1.25"},
-        {"P#(0)='3.5';P#(0)*2", "error 128"},
-        {"P#(0)='12345678';P#(0)", "error 128"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("arrays.cases", "kinds");
     EXPECT_EQ(desc("N(").element_size, 2);
     EXPECT_EQ(desc("P#(").element_size, 8);
 }
 
 TEST_F(Arrays, SizesAreReckonedIn32BitsAndHeldTo65535Bytes) {
-    const Case cases[] = {
-        {"B#(8190)", ""},                // 8191 x 8 = 65528 bytes
-        {"C#(8191)", "error 149"},       // 65536 bytes
-        {"I(32766)", ""},                // 65534 bytes
-        {"J(32767)", "error 149"},
-        {"M(256;255)", "error 149"},     // 65792 elements: 512 bytes if sizes wrapped at 16 bits
-        {"M(65535;65535)", "error 149"},
-        {"M#(2147483647)", "error 149"},
-    };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("arrays.cases", "sizes");
     EXPECT_EQ(array_find(core::strval_of("M(")), -1);
     EXPECT_EQ(eval("B#(8190)=3;B#(8190)"), "3");
 }
@@ -119,15 +78,7 @@ TEST_F(Arrays, TextArraysTakeOnlyASuppliedTemplate) {
     ASSERT_EQ(core::env_push(core::env::kFnParm, core::strval_of("above")), 0);
     EXPECT_EQ(eval("S$(3)"), "error 147");                 // not the top of the stack
     core::env_pop(core::env::kFnParm);
-    const Case cases[] = {
-        {"S$(3)", "ab "},
-        {"S$(1)='XYZW'", "XYZW"},
-        {"S$(1)", "XYZ"},                                  // cut at the element's size
-        {"S$(1)='Q';S$(1)", "QYZ"},                        // written from the element's start
-        {"S$(2)", "ab "},
-        {"S$(2;0)", "ab "},
-    };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("arrays.cases", "templates");
     EXPECT_EQ(core::env_count(core::env::kFnParm), 1);     // the template was taken
     EXPECT_EQ(str(core::env_top(core::env::kFnParm)), "arg");
     EXPECT_EQ(array_clear(core::strval_of("S$("), 0, 1), 0);
@@ -179,15 +130,7 @@ TEST_F(Arrays, UnderscoreElementsAreApplicationFunctions) {
     EXPECT_EQ(eval("_LIN$(3)"), "");                       // no function installed
     EXPECT_EQ(eval("_QTY#(1)+1"), "1");
     core::hook_set_as<AppFunctionHook>(&line_function, core::hook::kLineFunctions);
-    const Case cases[] = {
-        {"_LIN$(3)", "linea 3"},
-        {"_LIN$(2;9)", "linea 2"},
-        {"_QTY#(1)*2", "5"},
-        {"_ROWS(0)+1", "8"},
-        {"_NONE(1)", "error 161"},
-        {"_LIN$(1)='x'", "error 147"},                     // no assignment target
-    };
-    for (const Case& c : cases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("arrays.cases", "application functions");
     EXPECT_EQ(array_find(core::strval_of("_LIN$(")), -1);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expr/cases.h"
 #include "expr/format_fixture.h"
 
 #include <string>
@@ -9,6 +10,7 @@
 #include "core/arena.h"
 #include "core/env_table.h"
 #include "core/core_fixture.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 #include "platform/os_clock.h"
 
@@ -72,42 +74,12 @@ std::string format(std::string_view date, int style) {
     return str(date_format(strval_of(date), style));
 }
 
-struct ParseCase {
-    const char* language;
-    const char* typed;
-    const char* date;
-};
-
 TEST_F(DatesTest, TypedDatesInTheLanguagesOrder) {
-    const ParseCase cases[] = {
-        {"ES", "5/3/24", "20240305"},
-        {"EN", "5/3/24", "20240503"},
-        {"ES", "5/3/85", "19850305"},
-        {"ES", "050324", "20240305"},
-        {"EN", "050324", "20240305"},     // DDMMYY in every language
-        {"ES", "05-03-2024", "20240305"},
-        {"ES", "5.3.2024", "20240305"},
-        {"ES", "5-3/2024", ""},           // the first separator splits all fields
-        {"ES", " 5/3/24 ", "20240305"},   // blanks around a field do not count
-        {"ES", "31/02/2024", ""},
-        {"ES", "29/02/1900", "19000229"}, // every fourth year is a leap year
-        {"ES", "29/02/2023", ""},
-        {"ES", "0/3/24", ""},
-        {"ES", "5/0/24", ""},
-        {"ES", "5/3/", ""},
-        {"ES", "5//24", ""},
-        {"ES", "5/3/0", "00000305"},      // a year of 0 counts; only an empty year does not
-        {"ES", "5/3/024", "00240305"},    // only two characters go through the century rule
-        {"ES", "5/13/24", ""},
-        {"ES", "20240305", "20240305"},   // no separator: taken as stored already
-        {"ES", "abc", "abc"},
-        {"FR", "1/2/03", "20030201"},
-        {"IT", "1/2/03", "20030201"},
-    };
-    for (const ParseCase& c : cases) {
-        language(c.language);
-        EXPECT_EQ(parse(c.typed), c.date) << c.language << " " << c.typed;
-    }
+    // The language, the date as typed, the date stored.
+    test::run_case_section("dates.cases", "typed", 2, [](const test::TableCase& c) {
+        language(c.inputs[0].c_str());
+        return parse(c.inputs[1]);
+    });
 }
 
 TEST_F(DatesTest, EmptyTypedDateIsTodayUnlessSwitchedOff) {
@@ -117,11 +89,9 @@ TEST_F(DatesTest, EmptyTypedDateIsTodayUnlessSwitchedOff) {
 }
 
 TEST_F(DatesTest, CenturyRuleFollowsTheBaseAndBreakYears) {
-    const struct {
-        int yy;
-        int year;
-    } defaults[] = {{0, 2000}, {79, 2079}, {80, 1980}, {99, 1999}};
-    for (const auto& c : defaults) EXPECT_EQ(year_from_two_digits(c.yy), c.year) << c.yy;
+    test::run_case_section("dates.cases", "century", 1, [](const test::TableCase& c) {
+        return std::to_string(year_from_two_digits(std::stoi(c.inputs[0])));
+    });
 
     g_base_year = 1900;
     g_break_year = 50;
@@ -130,37 +100,22 @@ TEST_F(DatesTest, CenturyRuleFollowsTheBaseAndBreakYears) {
     EXPECT_EQ(parse("1/1/49"), "19490101");
 }
 
-struct FormatCase {
-    const char* language;
-    const char* date;
-    int style;
-    const char* shown;
-};
+// A style by its name in dates.cases, or its number.
+int style_of(const std::string& word) {
+    if (word == "stored") return date_style::kAsStored;
+    if (word == "short") return date_style::kShort;
+    if (word == "long") return date_style::kLong;
+    if (word == "month-year") return date_style::kMonthYear;
+    if (word == "words") return date_style::kWords;
+    return std::stoi(word);
+}
 
 TEST_F(DatesTest, DisplayStyles) {
-    const FormatCase cases[] = {
-        {"ES", "20240305", date_style::kAsStored, "20240305"},
-        {"ES", "20240305", date_style::kShort, "05-03-24"},
-        {"EN", "20240305", date_style::kShort, "03-05-24"},
-        {"ES", "20240305", date_style::kLong, "05-03-2024"},
-        {"EN", "20240305", date_style::kLong, "03-05-2024"},
-        {"ES", "20240305", date_style::kMonthYear, "Mar 2024"},
-        {"ES", "20240305", date_style::kWords, "05 de Marzo de 2024"},
-        {"ES", "20241201", date_style::kWords, "01 de Diciembre de 2024"},
-        {"ES", "00050101", date_style::kLong, "01-01-0005"},
-        {"ES", "20240305", 5, ""},
-        {"ES", "20240230", date_style::kShort, "        "},
-        {"ES", "20240230", date_style::kLong, "          "},
-        {"ES", "20240230", date_style::kWords, ""},
-        {"ES", "20240230", date_style::kAsStored, ""},
-        {"ES", "2024", date_style::kShort, "        "},     // too short to be a date
-        {"ES", "       1", date_style::kLong, "          "},
-        {"ES", "", date_style::kLong, "11-06-2024"},      // empty is today
-    };
-    for (const FormatCase& c : cases) {
-        language(c.language);
-        EXPECT_EQ(format(c.date, c.style), c.shown) << c.language << " " << c.date << " " << c.style;
-    }
+    // The language, the date, the style and what is shown.
+    test::run_case_section("dates.cases", "styles", 3, [](const test::TableCase& c) {
+        language(c.inputs[0].c_str());
+        return format(c.inputs[1], style_of(c.inputs[2]));
+    });
 }
 
 TEST_F(DatesTest, EmptyDateStaysBlankWhenSwitchedOff) {
@@ -179,12 +134,9 @@ TEST_F(DatesTest, FunctionValueParsesTypedDatesFirst) {
 }
 
 TEST_F(DatesTest, DateTextsAndNumbers) {
-    const struct {
-        std::int64_t number;
-        const char* text;
-    } texts[] = {{20240229, "20240229"}, {20230229, ""}, {19000229, "19000229"}, {50101, "00050101"},
-                 {-20240101, ""},        {100000101, ""}, {20241301, ""},        {20240100, ""}};
-    for (const auto& c : texts) EXPECT_EQ(str(date_text(c.number)), c.text) << c.number;
+    test::run_case_section("dates.cases", "date texts", 1, [](const test::TableCase& c) {
+        return str(date_text(std::stoll(c.inputs[0])));
+    });
 
     const auto date = strval_of("20240305");
     EXPECT_EQ(date_number(date, DateUnit::Day), 5);
@@ -194,49 +146,21 @@ TEST_F(DatesTest, DateTextsAndNumbers) {
     EXPECT_EQ(date_number(strval_of("2024030"), DateUnit::Whole), 0);
 }
 
-struct ShiftCase {
-    const char* date;
-    std::int64_t amount;
-    DateUnit unit;
-    std::int64_t result;
-};
+// A case: the date, the amount (or a second date for a difference), the
+// unit ("day", "month", "year", "whole") and the result.
+std::string shifted(const test::TableCase& c) {
+    const std::string& u = c.inputs[2];
+    const DateUnit unit = u == "day" ? DateUnit::Day : u == "month" ? DateUnit::Month : u == "year" ? DateUnit::Year : DateUnit::Whole;
+    EXPECT_TRUE(u == "day" || u == "month" || u == "year" || u == "whole") << c.where;
+    return std::to_string(date_shift(strval_of(c.inputs[0]), std::stoll(c.inputs[1]), unit));
+}
 
 TEST_F(DatesTest, AddingToDates) {
-    const ShiftCase cases[] = {
-        {"20240131", 1, DateUnit::Month, 20240229},   // the day is cut to the new month
-        {"20240331", 1, DateUnit::Month, 20240430},
-        {"20240315", -3, DateUnit::Month, 20231215},
-        {"20240115", 25, DateUnit::Month, 20260215},
-        {"20241231", 1, DateUnit::Day, 20250101},
-        {"20240301", -1, DateUnit::Day, 20240229},
-        {"19000228", 1, DateUnit::Day, 19000229},
-        {"20240229", 1, DateUnit::Year, 20250301},    // carried, not cut
-        {"20240229", 4, DateUnit::Year, 20280229},
-        {"20240305", 0, DateUnit::Whole, 20240305},
-        {"20240231", 0, DateUnit::Whole, 20240302},   // normalised
-        {"20240305", 10000, DateUnit::Day, 20510722},
-        {"2024", 5, DateUnit::Day, 0},
-    };
-    for (const ShiftCase& c : cases)
-        EXPECT_EQ(date_shift(strval_of(c.date), c.amount, c.unit), c.result) << c.date << " " << c.amount;
+    test::run_case_section("dates.cases", "adding", 3, shifted);
 }
 
 TEST_F(DatesTest, DifferencesBetweenDates) {
-    const ShiftCase cases[] = {
-        {"20240310", 20240301, DateUnit::Day, 9},
-        {"20240301", 20240215, DateUnit::Day, 15},
-        {"20240215", 20240301, DateUnit::Day, -15},
-        {"20241231", 20240101, DateUnit::Day, 365},
-        // Whole years count 365 days: the real calendar says 380 and 366.
-        {"20250301", 20240215, DateUnit::Day, 379},
-        {"20250101", 20240101, DateUnit::Day, 365},
-        {"20240305", 20230305, DateUnit::Year, 1},
-        {"20240305", 20221105, DateUnit::Month, 16},
-        {"20240305", 20221105, DateUnit::Whole, 0},
-        {"20240305", 10001, DateUnit::Year, 2023},    // 10001 is already a date number
-    };
-    for (const ShiftCase& c : cases)
-        EXPECT_EQ(date_shift(strval_of(c.date), c.amount, c.unit), c.result) << c.date << " " << c.amount;
+    test::run_case_section("dates.cases", "differences", 3, shifted);
 }
 
 // An independent count of days from the year 0 with this calendar's leap

@@ -20,164 +20,15 @@ namespace {
 
 using core::strval_of;
 
-struct Case {
-    const char* text;
-    const char* expected;  // the value as text, or "error N"
-};
-
-// All at two decimals with wildcards on. The numbers were worked out by
-// hand (or with exact rational arithmetic), with a note where the rule is
-// not obvious.
-const Case kCases[] = {
-    // Canonical text and literals.
-    {"", ""},
-    {"0", ""},
-    {"12.5", "12.5"},
-    {"0.05", ".05"},
-    {"-0.05", "-.05"},
-    {"10.00", "10"},
-    {"12.345", "12.35"},            // extra digits round once, half away from zero
-    {"-1.255", "-1.26"},
-    {"0.0049", ""},                 // rounded all together, not digit by digit
-    {"12abc", ".12"},               // junk keeps the leading digits, already scaled
-    {"5D3", "5000"},
-    {"1.5D2", "1.5"},
-    {".5", ".5"},
-    {".xyz", ""},                   // "." and a letter that is no key: the rest read as a number
-    {".envvar", "9"},
-    {".datey", "10000"},
-    {"\xF1", ""},                   // a byte from 0x80 up starts a number
-    {"'ab'", "ab"},
-    {"\"ab\"", "ab"},
-    {"'a;b'", "a;b"},
-    {"'a'x", "'A'X"},               // no enclosing quotes: capitals
-    {"'abc", "error 147"},          // a quote left open is refused...
-    {"'a;b+1", "error 147"},        // ...before it could hide separators and operators
-    {".tab$", "\t"},
-    // Arithmetic and rounding.
-    {"1/3", ".33"},
-    {"2/3", ".67"},
-    {"-2/3", "-.67"},
-    {"1/8", ".13"},
-    {"-1/8", "-.13"},
-    {"1/0", ""},
-    {"0.05/0.07", ".71"},           // 500/7 = 71 r 3: up only when twice the remainder reaches 7
-    {"-0.05/0.07", "-.71"},
-    {"10%15", "1.5"},
-    {"100\xF7" "15", "85"},
-    {"0.99%0.5", ".01"},            // 4950/100 = 49.5 -> 50, then 50/100 = .5 -> 1: rounded twice
-    {"12.34!1", "12.3"},
-    {"12.34!0", "12"},
-    {"-12.35!1", "-12.4"},
-    {"1!3", "10"},
-    {"1.5!4", "150"},
-    {"12.34!65537", "12.3"},        // k kept to 16 bits: 65537 is 1
-    {"31000000*31000000", "961000000000000"},
-    {"92233720368547758.07", "92233720368547758.07"},
-    {"-92233720368547758.07-0.01", "-92233720368547758.08"},
-    {"92233720368547758.08", "error 155"},
-    {"-92233720368547758.08", "error 155"},   // 0 - 92233720368547758.08: the literal is out of range
-    {"92233720368547758.07+0.01", "error 155"},
-    {"-92233720368547758.07-0.02", "error 155"},
-    {"50000000000000000*2", "error 155"},
-    {"92233720368547758/0.01", "error 155"},
-    {"92233720368547758.07\xF7-100", "error 155"},
-    // Precedence and grouping.
-    {"2+3*4", "14"},
-    {"10-2-3", "5"},
-    {"100/10/2", "5"},
-    {"2*1|2", "6"},                 // "|" binds tighter than "*": 2*(1|2)
-    {"2*1@2", ""},                  // "@" binds like "&&": (2*1)@2
-    {"1|2", "3"},
-    {"1@2", "3"},
-    {"1|1", ""},
-    {"6&3", "2"},
-    {"3>2>1", ""},                  // (3>2)>1
-    {"(2*3)", "6"},
-    {"2*(3+4)", "14"},
-    {"((1+2)*3)", "9"},
-    // The empty operand is 0 and captures what follows.
-    {"-5", "-5"},
-    {"+2", "2"},
-    {"3*-2+1", "-3"},
-    {"2*-3+4", "2"},
-    {"2--3+4", "1"},
-    {"10/-2*5", "-1"},
-    {"2+", "error 147"},
-    {"'a'+-1", "error 147"},
-    {"1++", "error 147"},
-    // Logic.
-    {"5==5", "1"},
-    {"5<>5", ""},
-    {"2&&3", "1"},
-    {"2&&0", ""},
-    {"0.01||0", "1"},               // all 64 bits count
-    {"0.4&1", ""},                  // integer parts: 0 and 1
-    {"3@@4", "1"},
-    {"3@@1", ""},
-    {"0@@0", ""},
-    // Texts.
-    {"'ab'+'cd'", "abcd"},
-    {"'b'>'a'", "1"},
-    {"'B'>'a'", ""},
-    {"'\xE1'>'z'", "1"},            // unsigned bytes
-    {"'AB'<'ABC'", "1"},
-    {"'A'=='a'", ""},
-    {"'ABC'=='a*'", "1"},
-    {"'ABCD'=='ab*'", "1"},
-    {"'xabcx'=='*BC*'", "1"},
-    {"'A'=='*'", "1"},
-    {"'abc'=='b*'", ""},
-    {"'ab*'=='ABCD'", ""},          // only the right operand is a pattern
-    {"'xabcx'<>'*BC*'", "1"},       // only "==" has wildcards
-    {"'A'+1", "error 128"},
-    {"1+'A'", "error 128"},
-    {"'A'*'B'", "error 147"},
-    {"'A'-'B'", "error 147"},
-    // Sequences and separators.
-    {"1,5", "5"},
-    {"1;5", "5"},
-    {"1:5", "5"},
-    {"1;", "1"},
-    {"X!=1", "1"},                  // "!=" is no operator: X, then the expression 1
-    {"X=>1", "1"},
-    {"X=<1", "1"},
-    {"'x'+'y';2", "2"},
-    // Blanks.
-    {"1 + 2", "3"},
-    {"1 +2", "3"},
-    {"1 2", "error 147"},
-    {" 1", "error 147"},
-    {"1 ", "error 147"},
-    {"'a' 'b'", "error 147"},
-    {"'a'\t+'b'", "ab"},            // a tab is no blank: part of the operand, trimmed by the literal
-    {"' a '+'b'", " a b"},
-    // Parentheses.
-    {"(1+2", "error 129"},
-    {"1+2)", "error 129"},
-    {"')'+'('", ")("},
-    // Assignment.
-    {"N=2.6", "2.6"},               // the value before integer rounding stays current
-    {"T1#=2;T1#*3", "6"},
-    {"T2#=T3#=5;T2#+T3#", "10"},
-    {"T4$='x';T4$+T4$", "xx"},
-    {"T5$=1", "error 128"},
-    {"T6#='x'", "error 128"},
-    {"1=2", "error 147"},
-    {"T10#=-1.5;T10#", "-1.5"},
-    {"T11$=-1", "error 147"},        // an empty operand after a text target
-    {"(T7#)=2", "error 147"},
-    {"T8#+T9#=3", "error 147"},     // the target of "=" must be a variable as written
-};
-
 class ExprTable : public ExprTest {};
 
 TEST_F(ExprTable, EveryTextGivesItsValueOrError) {
-    for (const Case& c : kCases) {
-        EXPECT_EQ(eval(c.text), c.expected) << "expression: " << c.text;
+    run_case_section("expressions.cases", "evaluator", 1, [](const TableCase& c) {
+        const std::string value = eval(c.inputs[0]);
         core::err_clear();
         core::env_delete(core::env::kEnvVar, core::env::kErrorText);
-    }
+        return value;
+    });
 }
 
 class Evaluator : public ExprTest {};
@@ -249,25 +100,13 @@ TEST_F(Evaluator, FailingTextIsAppendedAndThePendingErrorRecorded) {
 }
 
 TEST_F(Evaluator, DecimalsFollowPrecisHeldToItsRange) {
-    struct P {
-        std::int16_t precis;
-        const char* text;
-        const char* expected;
-    };
-    const P cases[] = {
-        {0, "0", "0"},
-        {0, "7/2", "4"},
-        {0, "-7/2", "-4"},
-        {0, "1.5", "2"},
-        {4, "1/3", ".3333"},
-        {4, "2.00005", "2.0001"},
-        {7, "1/3", ".3333"},   // above 4 counts as 4
-        {-3, "7/2", "4"},      // below 0 counts as 0
-    };
-    for (const P& c : cases) {
-        expr::sysvar_set(expr::kSysVarPrecis, c.precis);
-        EXPECT_EQ(eval(c.text), c.expected) << "_PRECIS " << c.precis << ": " << c.text;
-    }
+    run_case_section(
+        "expressions.cases", "precis", 1, [](const TableCase& c) { return eval(c.inputs[0]); },
+        [](std::string_view setting, std::string_view value) {
+            if (setting != "precis") return false;
+            expr::sysvar_set(expr::kSysVarPrecis, static_cast<std::int16_t>(std::stoi(std::string(value))));
+            return true;
+        });
 }
 
 TEST_F(Evaluator, NumbersKeepTheirUnitsWhenPrecisChanges) {
@@ -290,14 +129,10 @@ TEST_F(Evaluator, AuxstatBit128TurnsWildcardsOff) {
 }
 
 TEST_F(Evaluator, ConditionIsTrueForEmptyTextAndNonZeroNumbers) {
-    struct C {
-        const char* text;
-        core::ErrCode expected;
-    };
-    const C cases[] = {
-        {"", 1}, {"'X'", 0}, {"''", 0}, {"0.001", 0}, {"0.01", 1}, {"-1", 1}, {"2>3", 0}, {"2+", 147},
-    };
-    for (const C& c : cases) EXPECT_EQ(expr::expr_condition(strval_of(c.text)), c.expected) << c.text;
+    // 1 true, 0 false, or the code.
+    run_case_section("expressions.cases", "condition", 1, [](const TableCase& c) {
+        return std::to_string(expr::expr_condition(strval_of(c.inputs[0])));
+    });
 }
 
 TEST_F(Evaluator, CheckIntAndTextEntryPoints) {

@@ -9,6 +9,7 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "core/core_fixture.h"
+#include "expr/cases.h"
 #include "expr/language/evaluator.h"
 #include "expr/values/vars.h"
 
@@ -41,6 +42,12 @@ protected:
         const core::StrVal v = expr::expr_eval_text(core::strval_of(text));
         if (const core::ErrCode e = core::strval_error_of(v)) return "error " + std::to_string(e);
         return str(v);
+    }
+
+    // Runs section `section` of tests/expr/cases/<file>: each expression
+    // text and what it gives. Answers the number of cases.
+    static int run_expressions(std::string_view file, std::string_view section) {
+        return run_case_section(file, section, 1, [](const TableCase& c) { return eval(c.inputs[0]); });
     }
 
     static std::string error_text() { return str(core::env_get(core::env::kEnvVar, core::env::kErrorText)); }

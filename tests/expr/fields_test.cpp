@@ -67,21 +67,7 @@ protected:
 };
 
 TEST_F(Fields, ValuesAndTypesComeFromTheFieldType) {
-    struct C {
-        const char* text;
-        const char* expected;
-    };
-    const C cases[] = {
-        {"QTY{}*2", "5"},
-        {"1+(QTY{}>0)", "2"},
-        {"NAME{}+'!'", "Ana!"},
-        {"QTY{}+'1.5'", "4"},        // a numeric field on the left reads a text on the right as a number
-        {"'1.5'+QTY{}", "error 128"},
-        {"NAME{}*2", "error 128"},
-        {"{}", "3"},                 // the file number
-        {"GONE{}", "error 161"},
-    };
-    for (const C& c : cases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("expressions.cases", "fields");
     EXPECT_EQ(expr::expr_scan_at(strval_of("NAME{}"), 0).kind, 9);
     EXPECT_EQ(expr::expr_scan_at(strval_of("QTY{}"), 0).kind, 8);
 }

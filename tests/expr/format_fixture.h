@@ -9,6 +9,7 @@
 
 #include "core/core_fixture.h"
 #include "core/env_table.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 
 namespace vtl::test {

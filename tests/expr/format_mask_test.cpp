@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "expr/cases.h"
 #include "expr/format_fixture.h"
 
 #include <string>
@@ -22,36 +23,19 @@ std::string mask(std::string_view m, std::string_view value, int flags) {
     return str(fmt_mask(strval_of(m), strval_of(value), flags));
 }
 
-struct Case {
-    const char* mask;
-    const char* value;
-    int flags;
-    const char* shown;
-};
+// The flags of a case: "text", "plain" or "auto".
+int flags_of(std::string_view word) {
+    if (word == "text") return kMaskText;
+    if (word == "plain") return kMaskNumericPlain;
+    EXPECT_EQ(word, "auto");
+    return kMaskAuto;
+}
 
 // mask(value, flags) is shown, with the default locale.
 TEST_F(FormatMaskTest, KindAndFlagsChooseTheFormatting) {
-    const Case cases[] = {
-        {"\\\\-\\\\", "ABCD", kMaskText, "AB-CD"},
-        {"(\\\\\\) \\\\\\-\\\\\\\\", "9155551234", kMaskText, "(915) 555-1234"},
-        {"\\\\", "ABCD", kMaskText, "AB"},
-        {"\\\\\\\\", "AB", kMaskText, "AB  "},
-        {"\\    \\", "ABCDEFGH", kMaskText, "ABCDEF"},     // blanks between backslashes are positions
-        {"?\?-?\?", "ABCDE", kMaskText, "AB-DE"},            // "?" first: the character at the same position
-        {"\\?-\\?", "ABCD", kMaskText, "AB-CD"},           // "\" first: "?" takes the next character
-        {"0??", "XYZ", kMaskText, "0YZ"},
-        {"ABC", "x", kMaskAuto, "ABC"},                    // nothing special: the mask itself
-        {"'#'\\\\", "xy", kMaskAuto, "'#'xy"},             // a quoted "#" does not make the kind
-        {"###,##0.00", "1234.5", kMaskAuto, "  1,234.50"},
-        {"###,##0.00", "1234.5", kMaskNumericPlain, "  1,234.50"},
-        {"###,##0.00", "", kMaskAuto, "      0.00"},
-        {"###,##0.00", "ABC", kMaskAuto, "###,##0.00"},    // not a number and no text positions
-        {"###,##0.00", "ABC", kMaskNumericPlain, "      0.00"},
-        {"##-\\\\", "AB", kMaskAuto, "##-AB"},             // "#" kind, text value, a text position
-        {"#\\#", "12", kMaskText, "#1#"},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(mask(c.mask, c.value, c.flags), c.shown) << c.mask << " / " << c.value << " / " << c.flags;
+    test::run_case_section("masks.cases", "kinds and flags", 3, [](const test::TableCase& c) {
+        return mask(c.inputs[0], c.inputs[1], flags_of(c.inputs[2]));
+    });
 }
 
 TEST_F(FormatMaskTest, AutoUsesTheLocaleSeparatorsAndPlainDoesNot) {
@@ -61,17 +45,10 @@ TEST_F(FormatMaskTest, AutoUsesTheLocaleSeparatorsAndPlainDoesNot) {
 }
 
 TEST_F(FormatMaskTest, DefaultMasksByTypeAndWidth) {
-    const struct {
-        char type;
-        int width;
-        const char* mask;
-    } cases[] = {
-        {'2', 7, "####.##"}, {'A', 3, "\\\\\\"}, {'B', 2, "\\\\"}, {'D', 8, "\\\\\\\\\\\\\\\\"},
-        {'N', 5, "#####"},   {'1', 2, ".#"},     {'9', 5, "#####"},  // no room for the point
-        {'C', 4, ""},        {'F', 8, ""},       {'2', 0, ""},       {'n', 4, ""},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(str(fmt_default_mask(c.type, c.width, true)), c.mask) << c.type << c.width;
+    // A field's type, its width, and the mask.
+    test::run_case_section("masks.cases", "default masks", 2, [](const test::TableCase& c) {
+        return str(fmt_default_mask(c.inputs[0].at(0), std::stoi(c.inputs[1]), true));
+    });
 }
 
 TEST_F(FormatMaskTest, DefaultMaskForPeopleShowsTheLocalePoint) {
@@ -81,25 +58,9 @@ TEST_F(FormatMaskTest, DefaultMaskForPeopleShowsTheLocalePoint) {
 }
 
 TEST_F(FormatMaskTest, MaskFromAFieldsTypeAndWidth) {
-    const struct {
-        const char* field;
-        const char* mask;
-    } cases[] = {
-        {"N10", "##########"},
-        {"27", "####.##"},
-        {"A5", "\\\\\\\\\\"},
-        {"C5", ""},
-        {"", ""},
-        {"###,##0,.2", "###,##0.00"},
-        {"#####0,.2", "#####0.00"},
-        {"###,###,.1", "####,###.#"},  // "#" before ",." makes "#" decimals
-        {"###,##0,.2 EUR", "###,##0.00 EUR"},
-        {"0,.5", "0,.5"},              // too short for five decimals: left as written
-        {"##0.00", "##0.00"},
-        {"###,.", "###,."},            // no count: unchanged
-        {"\\\\\\", "\\\\\\"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(str(fmt_mask_of_field(strval_of(c.field))), c.mask) << c.field;
+    test::run_case_section("masks.cases", "field masks", 1, [](const test::TableCase& c) {
+        return str(fmt_mask_of_field(strval_of(c.inputs[0])));
+    });
 }
 
 TEST_F(FormatMaskTest, MaskParametersChooseTheDecimals) {

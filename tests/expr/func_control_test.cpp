@@ -19,67 +19,6 @@ namespace {
 
 using core::strval_of;
 
-using Case = ExprCase;
-
-const Case kCases[] = {
-    // CHK#: the condition rounded to an integer.
-    {"CHK#(1;2+3;7)", "5"},
-    {"CHK#(0;1/0;5)", "5"},
-    {"CHK#(0.4;1;2)", "2"},
-    {"CHK#(0.5;1;2)", "1"},
-    {"CHK#(-1;1;2)", "1"},
-    {"CHK#(0;2)", ""},
-    {"CHK#(0;1;2;7)", "7"},                           // the remaining arguments in order
-    {"CHK#(1)", "error 147"},
-    {"CHK#('a';1;2)", "error 128"},
-    {"CHK#(1;'a'+1;2)", "error 128"},
-    // CHK$
-    {"CHK$(1;'si';'no')", "si"},
-    {"CHK$(0;'si';'no')", "no"},
-    {"CHK$(0;'si')", ""},
-    {"CHK$(1;;'no')", ""},
-    {"CHK$(0;'si';CHK$(1;5);'otro')", "otro"},        // a 125 between them does not stop them
-    {"CHK$(1;'a'+'b')", "ab"},
-    // FN#ACUM: one expression, a condition form and a range form.
-    {"FN#ACUM(7)", "7"},
-    {"FN#ACUM('12.5')", "12.5"},
-    {"FN#ACUM((1)+(2))", "3"},                        // not wholly enclosed: kept as written
-    {"FN#ACUM(((4)))", "4"},
-    {"FN#ACUM(1;0)", ""},
-    {"FN#ACUM(1;0.4;0)", "1"},                        // any number but 0 holds (CHK# rounds instead)
-    {"I=0;FN#ACUM(I;I;1;4)", "10"},
-    {"I=0;FN#ACUM(I;I;1;4);I", "5"},
-    {"FN#ACUM((I*2);(I);(1);(3))", "12"},
-    {"FN#ACUM(I;I;5;4)", ""},
-    {"I=3;FN#ACUM(I;I;1;I)", "6"},                    // the end is evaluated before the start is assigned
-    {"FN#ACUM(1;I;32766;40000)", "2"},                // a 16-bit counter ends at its largest value
-    {"N=0;FN#ACUM(N=N+1;N<3)", "6"},
-    {"N=0;FN#ACUM(N=N+1;1;N<4)", "10"},
-    {"FN#ACUM(I;X#;1;4)", "error 147"},
-    {"FN#ACUM(I;I+1;1;4)", "error 147"},
-    {"FN#ACUM('a'+1)", "error 128"},
-    {"FN#ACUM(1;2;3;4;5)", "error 147"},
-    {"FN#ACUM()", "error 147"},
-    // EXP$: operands, not arguments, and operators are not copied.
-    {"EXP$('$1_+$2_';A;B)", "A+B"},
-    {"EXP$('$1_*$2_';A+B)", "A*B"},
-    {"EXP$('x=$1_';FN$TRIM(a;'FIT'))", "x=FN$TRIM(a;'FIT')"},
-    {"EXP$('$1_$1_';'q')", "'q''q'"},
-    {"EXP$('v=\"$1_\"';abc)", "v=\"abc\""},
-    {"EXP$('$2_';A)", "$2_"},
-    {"EXP$('$1_'+'x';B)", "Bx"},
-    {"EXP$('nada')", "nada"},
-    {"EXP$(5;A)", "error 128"},
-    // FN$FLDS of what is not a variable that is missing.
-    {"T$='hola';FN$FLDS(T$)", "hola"},
-    {"FN$FLDS(_PRECIS)", "2"},
-    {"FN$FLDS(FN$TRIM(' a '))", "a"},
-    {"FN$FLDS(.tab$)", "\t"},
-    {"FN$FLDS(N_LINE{})", "error 161"},
-    {"FN$FLDS()", "error 147"},
-    {"FN$FLDS(T$;1;2)", "error 147"},
-};
-
 class FuncControlTest : public ExprTest {
 protected:
     void TearDown() override {
@@ -89,7 +28,7 @@ protected:
 };
 
 TEST_F(FuncControlTest, Table) {
-    for (const Case& c : kCases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("functions.cases", "control");
 }
 
 TEST_F(FuncControlTest, OnlyTheChosenBranchRuns) {

@@ -15,34 +15,6 @@ namespace {
 
 using core::strval_of;
 
-using Case = ExprCase;
-
-// Each case starts from the table of the fixture: (0, 3) the title, (0, 1)
-// a command line, (9, 7) the values of a dialog.
-const Case kCases[] = {
-    {"_$(0;20;'abc')", "abc"},
-    {"_$(0;20;'abc');_$(0;20)", "abc"},
-    {"_$(0;3)", "Mi tienda"},
-    {"_$(.envvar;.dialog)", "uno,dos"},
-    {"_$(9;7)", "uno,dos"},
-    {"_$(37;0;'x');_$(37;0;'y');_$(37;0)", "x"},     // a queue: the first in
-    {"_$(31;0;'x');_$(31;0;'y');_$(31;0)", "y"},     // a stack: the last in
-    {"_$(31;0;'x');_$(31;0;'y');_$(31;-1);_$(31;0)", "x"},
-    {"_$(31;0;'x');_$(31;-5);_$(31;0)", ""},          // popping an empty stack stops quietly
-    {"_$(30)", ""},
-    {"_$(0;-1)", "error 147"},
-    {"_$(40;0)", "error 159"},
-    {"_$(0;1;5)", "error 128"},
-    {"_$()", "error 147"},
-    // ENVRON$: a slot of section 0, or a named option of the command line.
-    {"ENVRON$('';3)", "Mi tienda"},
-    {"ENVRON$('APNAME')", "FA"},
-    {"ENVRON$('DPATH';1)", "c:\\x y"},
-    {"ENVRON$('NOPE')", ""},
-    {"ENVRON$('A';-1)", "error 147"},
-    {"ENVRON$(1)", "error 128"},
-};
-
 class FuncEnvTest : public ExprTest {
 protected:
     void SetUp() override {
@@ -57,12 +29,14 @@ protected:
     }
 };
 
+// Each case starts from the table of the fixture: (0, 3) the title, (0, 1)
+// a command line, (9, 7) the values of a dialog.
 TEST_F(FuncEnvTest, Table) {
-    for (const Case& c : kCases) {
+    run_case_section("functions.cases", "environment", 1, [](const TableCase& c) {
         // Stacks and queues start empty for every case.
         for (int s = core::kEnvFirstStack; s < core::kEnvSections; ++s) core::env_truncate(s, 0);
-        EXPECT_EQ(eval(c.text), c.expected) << c.text;
-    }
+        return eval(c.inputs[0]);
+    });
 }
 
 TEST_F(FuncEnvTest, ExecWithoutAProcedureRunner) {

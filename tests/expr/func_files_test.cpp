@@ -81,23 +81,7 @@ TEST_F(FuncFilesTest, WriteSavesAParameterFile) {
 
 TEST_F(FuncFilesTest, AStreamByHandle) {
     EXPECT_EQ(eval(with("H=FILESEL(@;1);H>2", "a.txt")), "1");
-    const char* steps[][2] = {
-        {"READ$(H)", "uno"},                 // one line at offset 0
-        {"READ$(H;-1)", "dos"},              // the next line, from the current position
-        {"READ$(H;-1;0)", ""},               // not at the end yet
-        {"READ$(H;-1)", "tres"},
-        {"READ$(H;-1;0)", "\x1A"},           // at the end
-        {"READ$(H;-1)", ""},
-        {"READ$(H;0;3)", "uno"},
-        {"WRITE(H;-1;'!')", ""},
-        {"READ$(H;14;1)", "!"},
-        {"READ$(H;99;0)", "\x1A"},
-        {"FILESEL(H)", ""},                  // closed
-        {"READ$(H)", "error 131"},
-        {"WRITE(H;0;'x')", "error 131"},
-        {"FILESEL(H)", "error 131"},
-    };
-    for (const auto& s : steps) EXPECT_EQ(eval(s[0]), s[1]) << s[0];
+    run_expressions("functions.cases", "stream by handle");
     EXPECT_EQ(dir.read("a.txt"), "uno\r\ndos\r\ntres!");
 }
 
@@ -123,15 +107,7 @@ TEST_F(FuncFilesTest, OpeningFailsWithTheHandleThatIsNone) {
 }
 
 TEST_F(FuncFilesTest, NoRecordFileIsOpenWithoutTheDataLayer) {
-    const char* cases[][2] = {
-        {"FILEFIND('K')", "error 161"},     {"FILEFIND('K';1;1;0;9)", "error 147"},
-        {"FILEREL(1;2;3)", "error 161"},    {"FILEREL(1;2)", "error 147"},
-        {"FILELOCATE('NXT';1)", "error 161"}, {"FILELOCATE()", "error 147"},
-        {"FILESEL('CLIENTES;1')", "error 161"},
-        {"KEY$()", ""},                     {"KEY$(2)", "error 161"},
-        {"IER()", "2"},                     {"IER(3)", "2"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(eval(c[0]), c[1]) << c[0];
+    run_expressions("functions.cases", "records without data");
 }
 
 // A provider that answers with what it was given.

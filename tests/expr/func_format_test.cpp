@@ -11,10 +11,11 @@
 #include <string>
 
 #include "core/env_table.h"
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/formatting/locale.h"
 #include "expr/values/vars.h"
 #include "expr/expr_fixture.h"
+#include "expr/formatting/context.h"
 #include "platform/temp_folder.h"
 #include "platform/os_clock.h"
 
@@ -30,66 +31,6 @@ platform::LocalStamp fixed_moment() { return {kToday, kNow}; }
 std::int16_t store_sysvar(int index) { return expr::sysvar_get(index); }
 
 const std::string& kSpanish = test::kSpanishLocale;
-
-using Case = ExprCase;
-
-const Case kCases[] = {
-    // FN#VALN: typed numbers in the locale's form...
-    {"FN#VALN('12,50')", "12.5"},
-    {"FN#VALN('0012,5')", "12.5"},
-    {"FN#VALN('-3')", "-3"},
-    {"FN#VALN('1.234,50';'N')", "1234.5"},
-    {"FN#VALN('abc')", ""},
-    {"FN#VALN(5)", "error 128"},
-    {"FN#VALN('5';'X')", "error 147"},
-    {"FN#VALN('5';'n')", "error 147"},
-    {"FN#VALN()", "error 147"},
-    // ...and date arithmetic: an amount is added, a second date gives a difference.
-    {"FN#VALN('20240305';'D')", "20240305"},
-    {"FN#VALN('20240305';'V')", "20240305"},
-    {"FN#VALN('20240131';'M';1)", "20240229"},       // the day cut to the new month
-    {"FN#VALN('20241231';'D';1)", "20250101"},
-    {"FN#VALN('20240301';'D';-1)", "20240229"},
-    {"FN#VALN('20240310';'Y';-5)", "20190310"},
-    {"FN#VALN('20240310';'D';'20240301')", "9"},
-    {"FN#VALN('20250310';'D';'20240310')", "365"},   // whole years count 365 days
-    {"FN#VALN('20240310';'M';'20231101')", "4"},
-    {"FN#VALN('20240310';'Y';'20200301')", "4"},
-    {"FN#VALN('20240310';'V';'20231101')", ""},
-    {"FN#VALN('5/3/24';'D';1)", "20240306"},         // a typed date is read first, day first in Spanish
-    {"FN#VALN('2024';'D';1)", ""},                   // too short to be a date
-    // FN$DATE: numbers as their canonical text, typed dates parsed, bits 0-6 the style.
-    {"FN$DATE(20240305;2)", "05-03-2024"},
-    {"FN$DATE('20240305';1)", "05-03-24"},
-    {"FN$DATE('20240305')", "20240305"},
-    {"FN$DATE('20240305';4)", "05 de Marzo de 2024"},
-    {"FN$DATE('20240305';3+256)", "Mar 2024"},
-    {"FN$DATE('5/3/24';2)", "05-03-2024"},
-    {"FN$DATE('';2)", "11-06-2024"},                 // empty: today
-    {"FN$DATE('31/02/2024';2)", "11-06-2024"},       // an impossible typed date: today
-    {"FN$DATE('20240231';2)", "          "},         // an impossible stored date: blanks
-    {"FN$DATE()", "error 147"},
-    // FN$MASK
-    {"FN$MASK('###,##0.00';1234.5)", "  1.234,50"},
-    {"FN$MASK('###,##0.00';1234.5;1)", "  1,234.50"},
-    {"FN$MASK('##0';-5)", " -5"},
-    {"FN$MASK('\\\\-\\\\';'ABCD';0)", "AB-CD"},
-    {"FN$MASK('###';'abc')", "###"},
-    {"FN$MASK('Ref.')", "error 147"},
-    {"FN$MASK(5;5)", "error 128"},
-    // TIME$: the current time, or a typed one of one, two or three fields.
-    {"TIME$()", "1234"},
-    {"TIME$('';1)", "12:34"},
-    {"TIME$('';3)", "12:34:56"},
-    {"TIME$('';7)", "12:34:56.789"},
-    {"TIME$('';6)", "123456.789"},
-    {"TIME$('8:5:3.25';7)", "08:05:03.250"},
-    {"TIME$('2:30';3)", "00:02:30"},
-    {"TIME$('90';3)", "00:01:30"},
-    {"TIME$('25:00:00';1)", "25:00"},
-    {"TIME$(5)", "error 128"},
-    {"TIME$('1';1;2)", "error 147"},
-};
 
 class FuncFormatTest : public ExprTest {
 protected:
@@ -128,7 +69,7 @@ protected:
 };
 
 TEST_F(FuncFormatTest, Table) {
-    for (const Case& c : kCases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("functions.cases", "format");
 }
 
 TEST_F(FuncFormatTest, AnImpossibleTypedDateStaysBlankWithAuxStat64) {

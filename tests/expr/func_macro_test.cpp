@@ -16,44 +16,6 @@ namespace {
 
 using core::strval_of;
 
-using Case = ExprCase;
-
-const Case kCases[] = {
-    {"MACRO$('Total: [2*3]')", "Total: 6"},
-    {"MACRO$('[1+1] y [2+2]')", "2 y 4"},
-    {"MACRO$('[[1+1]*2]')", "4"},                          // the innermost pair first
-    {"MACRO$('a]b[1+2]')", "a]b3"},                         // a "]" with no "[" before it stays
-    {"MACRO$('[1+2')", "[1+2"},
-    {"MACRO$('x[\"a\"+\"b\"]y')", "xaby"},
-    {"MACRO$('x[0]y')", "x0y"},                             // the number 0 shows as "0"...
-    {"MACRO$('x[0]y';16)", "xy"},                           // ...unless flag 16
-    {"MACRO$('\"[1+1]\" [1+1]')", "\"[1+1]\" 2"},            // brackets inside quotes are text...
-    {"MACRO$('\"[1+1]\" [1+1]';1)", "\"2\" 2"},              // ...unless flag 1
-    {"MACRO$('<[FN$CHRS(32;2)+\"a\"]>')", "<a>"},           // values are trimmed...
-    {"MACRO$('<[FN$CHRS(32;2)+\"a\"]>';2)", "<  a>"},       // ...unless flag 2
-    {"MACRO$('x=[1+2]';32)", "x='3'"},
-    {"MACRO$('x=[1+2]';96)", "x=\"3\""},
-    {"MACRO$(\"x=['it''s']\";33)", "x=\"it''s\""},      // a value holding ' goes between "
-    {"MACRO$('[%APNAME%]')", "%APNAME%"},                   // not evaluated
-    {"MACRO$('[1+2]*2';8)", "6"},
-    {"MACRO$('\\{x\\} [1+1]';256)", "[x] 2"},
-    {"MACRO$('\\{x\\}')", "\\{x\\}"},
-    {"MACRO$('a[\"x\"+1]b')", "error 128"},
-    {"MACRO$()", "error 147"},
-    {"MACRO$(5)", "error 128"},
-    // Names with flag 4: the parameters, then the command line, then the environment.
-    {"MACRO$('Hola [NOMBRE], [EDAD]';4;'NOMBRE:Ana EDAD=7')", "Hola Ana, 7"},
-    {"MACRO$('[APNAME]';4)", "FA"},
-    {"MACRO$('[VTL_FUNC_MACRO]';4)", "del entorno"},
-    {"MACRO$('<[1+1]>';4)", "<2>"},                         // not a name: evaluated
-    {"MACRO$('<[NADA]>';4)", "<>"},                         // flag 4 keeps 0 empty
-    {"MACRO$('\"[1+1]\"';4)", "\"2\""},                     // and finds brackets inside quotes
-    // Rescanning with flag 128.
-    {"V$='[1+1]';MACRO$('<[V$]>')", "<[1+1]>"},
-    {"V$='[1+1]';MACRO$('<[V$]>';128)", "<2>"},
-    {"V$='[V$]';MACRO$('[V$]';128)", "error 129"},
-};
-
 class FuncMacroTest : public ExprTest {
 protected:
     void SetUp() override {
@@ -68,7 +30,7 @@ protected:
 };
 
 TEST_F(FuncMacroTest, Table) {
-    for (const Case& c : kCases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("functions.cases", "macro");
 }
 
 TEST_F(FuncMacroTest, ExpansionFromTheRuntime) {

@@ -4,27 +4,11 @@
 
 #include <string>
 
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/expr_fixture.h"
 
 namespace vtl::test {
 namespace {
-
-using Case = ExprCase;
-
-const Case kSorting[] = {
-    {"SORT$('b,a,c')", "a,b,c"},
-    {"SORT$('b,a,b';3)", "b,a"},
-    {"SORT$('b,a,b';1)", "a,b"},
-    {"SORT$('b,a,b';2)", "b,b,a"},
-    {"SORT$('bb,a')", "a ,bb"},                      // fields padded to the longest...
-    {"SORT$('bb,a';128)", "a,bb"},                   // ...and the padding taken off again
-    {"SORT$('\"x,y\",a';128)", "\"x,y\",a"},         // a quoted comma does not split
-    {"SORT$('\xE1,b')", "b,\xE1"},                   // bytes compare unsigned
-    {"SORT$('')", ""},
-    {"SORT$(5)", "error 128"},
-    {"SORT$('b,a';1;2)", "error 147"},
-};
 
 class FuncSortTest : public ExprTest {
 protected:
@@ -40,32 +24,14 @@ protected:
 };
 
 TEST_F(FuncSortTest, SortingAListText) {
-    for (const Case& c : kSorting) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("functions.cases", "sort");
     EXPECT_EQ(eval("SORT$('b'+FN$CHRS(0)+'a,c';64)"), std::string("a,c\0b  ", 7));
 }
 
 TEST_F(FuncSortTest, AListKeptInOrderAndWalked) {
     // Items of 5 bytes compared on their first 3.
     EXPECT_EQ(eval("H$=SORT$('NEW';5;3);FN#SLEN(H$)"), "24");
-    const Case steps[] = {
-        {"H$=SORT$('ADD';H$;'pera');_IER", ""},
-        {"H$=SORT$('ADD';H$;'uva');H$=SORT$('ADD';H$;'kiwi');_IER", ""},
-        {"SORT$('ADD';H$;'manzana')", "error 163"},   // longer than an item
-        {"H$=SORT$('MOVE';H$;'TOP');SORT$('GET';H$)", "kiwi "},
-        {"H$=SORT$('MOVE';H$;'NXT');SORT$('GET';H$)", "pera "},
-        {"H$=SORT$('MOVE';H$;'NXT');SORT$('GET';H$)", "uva  "},
-        {"H$=SORT$('MOVE';H$;'NXT');_IER", "2"},      // beyond the end: stays on the last
-        {"SORT$('GET';H$)", "uva  "},
-        {"H$=SORT$('MOVE';H$;'PRV');_IER", ""},
-        {"SORT$('GET';H$)", "pera "},
-        {"H$=SORT$('MOVE';H$;'BOT');SORT$('GET';H$)", "uva  "},
-        {"H$=SORT$('MOVE';H$;'TOP');H$=SORT$('MOVE';H$;'PRV');_IER", "2"},
-        {"SORT$('GET';H$)", "kiwi "},
-        {"SORT$('MOVE';H$;'FND')", "error 147"},
-        {"SORT$('ADD';H$)", "error 147"},
-        {"SORT$('GET';H$;1)", "error 147"},
-    };
-    for (const Case& c : steps) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("functions.cases", "sort handles");
 }
 
 TEST_F(FuncSortTest, UniqueAndDescendingLists) {

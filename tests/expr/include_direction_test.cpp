@@ -125,17 +125,17 @@ TEST(IncludeDirection, OnlyTheQtBackendSeesTheToolkit) {
 }
 
 TEST(IncludeDirection, NoModuleOfTheExpressionLayerIncludesItselfRoundACycle) {
-    // Module = a file name without its extension; an edge for each include
-    // of another module's header.
+    // Module = a file's path without its extension ("expr/values/context");
+    // an edge for each include of another module's header.
     std::map<std::string, std::set<std::string>> uses;
     for (const fs::path& file : sources()) {
         const std::string rel = fs::relative(file, kSources).generic_string();
         if (rel.rfind("expr/", 0) != 0) continue;
-        const std::string module = file.stem().string();
+        const std::string module = (fs::path(rel).parent_path() / file.stem()).generic_string();
         uses[module];
         for (const std::string& inc : includes_of(file)) {
             if (inc.rfind("expr/", 0) != 0) continue;
-            const std::string to = fs::path(inc).stem().string();
+            const std::string to = (fs::path(inc).parent_path() / fs::path(inc).stem()).generic_string();
             if (to != module) uses[module].insert(to);
         }
     }

@@ -8,6 +8,7 @@
 
 #include "core/env_table.h"
 #include "core/core_fixture.h"
+#include "expr/formatting/context.h"
 
 namespace vtl::expr {
 namespace {

@@ -9,6 +9,7 @@
 #include "core/lists.h"
 #include "expr/formatting/dates.h"
 #include "expr/expr_fixture.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 #include "expr/stores/sysvars.h"
 #include "expr/stores/var_lifecycle.h"

@@ -18,47 +18,7 @@ namespace {
 class TypedValues : public test::ExprTest {};
 
 TEST_F(TypedValues, EightByteTextsStayTexts) {
-    const test::ExprCase cases[] = {
-        // variables of each kind
-        {"T$='12345678';T$", "12345678"},
-        {"T$='12345678';FN#SLEN(T$)", "8"},
-        {"N#='12345678'", "error 128"},
-        {"I='12345678'", "error 128"},
-        {"N#=5", "5"},
-        {"N#='12345678'", "error 128"},
-        {"N#", "5"},                           // a refused store changes nothing
-        {"T$=12345678", "error 128"},          // and a number is no text
-        // arrays and the accumulator
-        {"_#(2)='12345678'", "error 128"},
-        {"_#(2)='1234567'", "error 128"},
-        {"_#(2)=3", "3"},
-        {"_#(2)='12345678'", "error 128"},
-        {"_#(2)", "3"},
-        {"Q#(3);Q#(3)='12345678'", "error 128"},
-        {"Q#(3)=1;Q#(3)", "1"},
-        {"K(3)='12345678'", "error 128"},
-        // operators
-        {"'12345678'+'x'", "12345678x"},
-        {"'12345678'*2", "error 128"},
-        {"'12345678'-1", "error 128"},
-        {"'12345678'=='12345678'", "1"},
-        {"'12345678'>'1234567'", "1"},
-        {"'12345678'==12345678", "error 128"},
-        // function arguments and results
-        {"FN$TRIM(' 12345678 ')", "12345678"},
-        {"FN#SLEN(FN$TRIM('12345678'))", "8"},
-        {"FN$MIDS('x12345678';2;8)", "12345678"},
-        {"FN#VALN('12345678')", "12345678"},
-        {"FN$CHRS(49;8)", "11111111"},
-        {"CHK$(1;'12345678')", "12345678"},
-        {"CHK#(1;'12345678')", ""},           // 125: the branch's text is dropped
-        {"FN#ACUM('12345678')", "12345678"},   // a text added is read as a number
-        {"FN$PARM('12345678,abcdefgh';2)", "abcdefgh"},
-        {"EXP$('$1_';12345678)", "12345678"},
-        // conditions: a text is false, whatever its bytes
-        {"CHK#('12345678';1;2)", "error 128"},
-    };
-    for (const test::ExprCase& c : cases) EXPECT_EQ(eval(c.text), c.expected) << c.text;
+    run_expressions("expressions.cases", "eight-byte texts");
 }
 
 TEST_F(TypedValues, ConditionsAndIntegersTakeTheTypeFromTheValue) {

@@ -32,32 +32,15 @@ protected:
         test::ExprTest::TearDown();
     }
     static bool exists(std::string_view name) { return var_find(core::strval_of(name)).index != kVarAbsent; }
-};
-
-struct Case {
-    const char* setup;   // evaluated first, its value ignored
-    const char* read;
-    const char* expected;
+    // A case evaluates its first text (its value ignored), then the second.
+    static std::string after(const test::TableCase& c) {
+        if (!c.inputs[0].empty()) eval(c.inputs[0]);
+        return eval(c.inputs[1]);
+    }
 };
 
 TEST_F(Vars, AssignmentsReadBackByKind) {
-    const Case cases[] = {
-        {"N=40000", "N", "-25536"},              // integers keep 16 bits
-        {"N=-40000", "N", "25536"},
-        {"N=2.5", "N", "3"},                     // rounded half away from zero
-        {"N=-2.5", "N", "-3"},
-        {"N=2.49", "N", "2"},
-        {"X#=1.5", "X#", "1.5"},
-        {"X#=12.5", "X#*2", "25"},
-        {"S$='uno'", "S$+'dos'", "unodos"},
-        {"A$='t';A#=2;A=3", "A#*10+A", "23"},    // three different variables
-        {"A$='t';A#=2;A=3", "A$", "t"},
-        {"a=1;A=2", "a", "1"},                   // names are case-sensitive
-    };
-    for (const Case& c : cases) {
-        eval(c.setup);
-        EXPECT_EQ(eval(c.read), c.expected) << c.setup << " then " << c.read;
-    }
+    test::run_case_section("expressions.cases", "variables by kind", 2, after);
 }
 
 TEST_F(Vars, ANumberIsKeptScaledAtTheDecimalsInForce) {
@@ -134,21 +117,7 @@ core::StrVal field_provider(int mode, core::StrVal name, core::StrVal value) {
 
 TEST_F(Vars, UnderscoreNamesAskTheProviderFirst) {
     core::hook_set_as<VarHook>(&field_provider, core::hook::kFieldVars);
-    const Case cases[] = {
-        {"", "_SHOP$", "Centro"},
-        {"", "_QTY*2", "24"},
-        {"", "_PRICE#", "1.26"},                 // read by the name's kind
-        {"", "_BAD#", "error 155"},
-        {"", "_PRECIS", "2"},                    // 163: the store answers
-        {"", "_DEVWID", "132"},                  // the provider hides the system variable...
-        {"_KEEP$='guardado'", "_KEEP$", "guardado"},
-        {"_LOCK=1", "_LOCK", ""},
-        {"_OTHER#=4", "_OTHER#", "4"},
-    };
-    for (const Case& c : cases) {
-        if (*c.setup) eval(c.setup);
-        EXPECT_EQ(eval(c.read), c.expected) << c.read;
-    }
+    test::run_case_section("expressions.cases", "underscore names", 2, after);
     EXPECT_EQ(sysvar_get(SysVar::DevWid), 80);   // ...but not from the runtime's index access
     EXPECT_EQ(g_kept, "guardado");
     EXPECT_FALSE(exists("_KEEP$"));              // the provider took it

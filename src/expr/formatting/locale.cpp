@@ -6,6 +6,7 @@
 #include "core/lists.h"
 #include "core/strval.h"
 #include "core/text_ops.h"
+#include "expr/formatting/context.h"
 
 namespace vtl::expr {
 
@@ -59,11 +60,6 @@ void locale_take(FormatContext& c, std::string_view text) {
 }
 
 }  // namespace
-
-FormatContext& format_context() {
-    static FormatContext context;
-    return context;
-}
 
 core::ErrCode locale_refresh() {
     FormatContext& c = format_context();

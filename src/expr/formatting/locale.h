@@ -9,8 +9,9 @@
 // default applies.
 //
 // The system variables formatting depends on (_PRECIS, _AUXSTAT, _BYEAR,
-// _BKYEAR) are read through a reader the variable store installs; without
-// one they keep their start-up values. Today's date comes from the clock of
+// _BKYEAR) are read through a reader the variable store installs in the
+// formatting's context (expr/formatting/context.h); without one they keep
+// their start-up values. Today's date comes from the clock of
 // platform/os_clock.h.
 #pragma once
 
@@ -19,34 +20,15 @@
 #include <string_view>
 
 #include "core/errcode.h"
+#include "expr/formatting/context.h"
 
 namespace vtl::expr {
 
 // Point as decimal separator, comma for thousands, English logical letters.
 inline constexpr std::string_view kLocaleDefault = ".,'0123456789.-D',' NY','  ,NO,YES'";
 
-// Room for the private copy: the Spanish locale takes about 170 bytes.
-inline constexpr std::size_t kLocaleTextMax = 1024;
-inline constexpr int kMonthCount = 12;
-
 // Languages that write and read dates day first; all others go month first.
 inline constexpr std::string_view kDayFirstLanguages = "ES,FR,IT";
-
-// Positions of the logical letters and words: blank, no, yes.
-enum class Logical : int { Blank = 0, No = 1, Yes = 2 };
-inline constexpr int kLogicalCount = 3;
-
-// The parsed locale. Its views point into the private copy and stay valid
-// until the next locale_refresh().
-struct Locale {
-    char decimal = '.';
-    char thousands = ',';
-    std::string_view number_chars;      // characters a typed number may hold
-    std::string_view logical_letters;   // typed letters for blank, no, yes
-    std::string_view logical_words[kLogicalCount];
-    std::string_view months[kMonthCount];
-    std::string_view long_date;         // "[D] de [M] de [Y]"
-};
 
 // Indices of the system variables read here (fixed by their creation order).
 namespace sysvar {
@@ -64,18 +46,6 @@ inline constexpr int kMaxPrecis = 4;
 
 // _AUXSTAT bit: an empty date stays empty instead of becoming today.
 inline constexpr int kAuxEmptyDateStaysEmpty = 64;
-
-using SysVarReader = std::int16_t (*)(int index);
-
-struct FormatContext {
-    char locale_text[kLocaleTextMax] = {};
-    std::size_t locale_len = 0;
-    bool locale_parsed = false;
-    Locale locale;
-    SysVarReader sysvar = nullptr;   // null: the start-up values above
-};
-
-FormatContext& format_context();
 
 // Takes a new private copy of (0, 0). The runtime calls it after every store
 // into (0, 0). A text longer than kLocaleTextMax is refused with 146 and the

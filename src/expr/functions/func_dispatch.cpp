@@ -11,7 +11,7 @@
 #include "core/env_table.h"
 #include "core/lists.h"
 #include "core/text_ops.h"
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/functions/func_library.h"
 #include "expr/language/functions.h"
 #include "expr/values/numbers.h"
@@ -148,11 +148,6 @@ std::string_view func_builtin_name(int number) {
     return kBuiltins[static_cast<std::size_t>(number - 1)].name;
 }
 
-FuncContext& func_context() {
-    static FuncContext instance;
-    return instance;
-}
-
 int func_lookup(StrVal name) {
     if (!name.is_text() || name.len == 0) return 0;
     if (const int n = number_of(name.view())) return n;
@@ -238,6 +233,8 @@ ErrCode func_call(const ExprToken& call) {
         if (ErrCode e = core::strval_error_of(value); e != err::kOk) result = e;
     }
     core::env_truncate(core::env::kFnParm, stack_base);
+    // No function pops the argument stack below its count on entry.
+    assert(core::env_count(core::env::kFnParm) == stack_base);
     // The value, if any, is the one entry above the call's mark.
     assert(core::arena_push() <= mark + 1);
     return result;

@@ -12,7 +12,7 @@
 #include "expr/formatting/dates.h"
 #include "expr/formatting/format_mask.h"
 #include "expr/formatting/format_number.h"
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/functions/func_library.h"
 #include "platform/os_clock.h"
 #include "expr/values/numbers.h"

@@ -4,7 +4,7 @@
 #include "expr/functions/func_records.h"
 
 #include "core/arena.h"
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/functions/func_library.h"
 #include "expr/values/numbers.h"
 

@@ -17,7 +17,7 @@
 #include "core/arena.h"
 #include "core/lists.h"
 #include "core/search.h"
-#include "expr/functions/func_context.h"
+#include "expr/functions/context.h"
 #include "expr/functions/func_library.h"
 #include "expr/stores/sysvars.h"
 #include "expr/values/vars.h"

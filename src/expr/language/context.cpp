@@ -2,12 +2,14 @@
 
 namespace vtl::expr {
 
-ExprContext& expr_context() {
-    static ExprContext instance;
-    return instance;
-}
+constinit ExprContext g_expr_context;
 
-ProgramStore& program_store() { return expr_context().programs; }
+ProgramStore& program_store() {
+    ExprContext& c = expr_context();
+    if (c.programs == nullptr) [[unlikely]]
+        c.programs = std::make_unique<ProgramStore>();
+    return *c.programs;
+}
 
 void expr_set_fields(const FieldProvider* provider) { expr_context().fields = provider; }
 

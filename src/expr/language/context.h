@@ -4,6 +4,8 @@
 // is synchronised.
 #pragma once
 
+#include <memory>
+
 #include "expr/language/fields.h"
 #include "expr/language/program.h"
 
@@ -14,13 +16,16 @@ namespace vtl::expr {
 inline constexpr int kNestingMax = 200;
 
 struct ExprContext {
-    ProgramStore programs;
+    std::unique_ptr<ProgramStore> programs;   // made by the first program_store()
     int depth = 0;
     int decimals = 2;   // _PRECIS as the running evaluation reads it
     const FieldProvider* fields = nullptr;
 };
 
-ExprContext& expr_context();
+// The one evaluator context of the process. Constant-initialised, so it is
+// ready before any other static object might use it.
+extern ExprContext g_expr_context;
+inline ExprContext& expr_context() { return g_expr_context; }
 
 // Marks an evaluation as running for its lifetime, so that nothing it
 // walks is dropped by a nested evaluation's store check.

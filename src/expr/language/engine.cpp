@@ -42,20 +42,8 @@ bool stops_sequence(ErrCode s) { return s == err::kCancelled || failed(s); }
 
 const ExprToken& tok(const Program& p, std::uint16_t i) { return p.tokens[i].tok; }
 
-// The arena and this folder's context, found once by the first evaluation
-// (both live as long as the process).
-core::ScratchArena* g_arena = nullptr;
-ExprContext* g_context = nullptr;
-
-void bind() {
-    if (g_context == nullptr) {
-        g_arena = &core::context().arena;
-        g_context = &expr_context();
-    }
-}
-
-inline core::ScratchArena& arena() { return *g_arena; }
-inline ExprContext& ctx() { return *g_context; }
+inline core::ScratchArena& arena() { return core::context().arena; }
+inline ExprContext& ctx() { return expr_context(); }
 
 ScratchMark mark_now() { return arena().current; }
 
@@ -382,7 +370,6 @@ ErrCode run_nested(const Program& p, Value& v) {
 }  // namespace
 
 ErrCode indices(const Program& args, Indices& out) {
-    bind();
     out.count = 0;
     if (args.text.empty()) return err::kOk;
     const ScratchMark mark = mark_now();
@@ -400,7 +387,6 @@ ErrCode indices(const Program& args, Indices& out) {
 }
 
 ErrCode place_text(Value& v, ScratchMark mark) {
-    bind();
     if (above(v.s, mark)) return keep(v, mark);
     const StrVal placed = core::arena_copy_out(mark, v.s);
     if (ErrCode e = core::strval_error_of(placed)) return e;
@@ -416,7 +402,6 @@ std::int32_t index_of(std::int64_t n) {
 }
 
 ErrCode run(const Program& p, Value& v) {
-    bind();
     v = Value::empty_text();
     if (p.prepared.status != err::kOk) {
         if (!p.prepared.error_text.empty()) note_failure(core::strval_of(p.prepared.error_text));
@@ -451,7 +436,6 @@ ErrCode run(const Program& p, Value& v) {
 }
 
 ErrCode run_argument(const Program& args, std::uint16_t* i, Value& v) {
-    bind();
     refresh_decimals();
     Cur cur{*i, 0, 0};
     cur.status = operand(args, *i, v, cur.kind);

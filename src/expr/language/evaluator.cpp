@@ -25,7 +25,7 @@ bool is_failure(ErrCode answer) { return answer == err::kCancelled || answer >= 
 
 ErrCode expr_eval_value(StrVal text, Value* out) {
     ExprContext& c = expr_context();
-    if (c.depth == 0) program_store_check(c.programs);
+    if (c.depth == 0) program_store_check(program_store());
     const core::ScratchMark mark = core::arena_push();
     Value v = Value::empty_text();
     ErrCode answer = text.ptr == nullptr ? core::strval_error_of(text) : err::kOk;

@@ -6,6 +6,7 @@
 #include "core/arena.h"
 #include "core/lists.h"
 #include "core/number_text.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 #include "expr/stores/var_store.h"
 

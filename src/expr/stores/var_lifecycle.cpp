@@ -12,10 +12,6 @@
 
 namespace vtl::expr {
 
-namespace detail {
-constinit VarsContext vars_context_instance;
-}
-
 namespace {
 
 namespace err = core::err;

@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "core/errcode.h"
-#include "expr/values/var_store_context.h"
+#include "expr/values/context.h"
 
 namespace vtl::expr {
 

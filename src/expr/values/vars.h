@@ -24,7 +24,7 @@
 #include "core/errcode.h"
 #include "core/strval.h"
 #include "expr/values/value.h"
-#include "expr/values/var_store_context.h"
+#include "expr/values/context.h"
 
 namespace vtl::expr {
 

@@ -21,6 +21,9 @@ struct MessagesContext {
     LanguageModule module;
 };
 
-MessagesContext& messages_context();
+// The one messages context of the process. Constant-initialised, so it is
+// ready before any other static object might use it.
+extern MessagesContext g_messages_context;
+inline MessagesContext& messages_context() { return g_messages_context; }
 
 }  // namespace vtl::shell

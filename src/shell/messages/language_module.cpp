@@ -39,11 +39,6 @@ void append_text(std::string& texts, std::string_view line) {
 
 }  // namespace
 
-MessagesContext& messages_context() {
-    static MessagesContext instance;
-    return instance;
-}
-
 std::string language_module_file_name() {
     std::string code(core::env_get(core::env::kSettings, core::env::kLangCode).view());
     if (code.size() > kMaxLanguageCode) code.resize(kMaxLanguageCode);
