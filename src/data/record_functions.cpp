@@ -9,6 +9,7 @@
 #include "data/navigation.h"
 #include "data/open_set.h"
 #include "data/record_actions.h"
+#include "data/relations.h"
 #include "expr/functions/func_records.h"
 
 namespace vtl::data {
@@ -54,6 +55,7 @@ bool record_handle(int handle) {
 constexpr expr::RecordFunctions kRecordFunctions = [] {
     expr::RecordFunctions f;
     f.find = &find;
+    f.relation = &rel_function;
     f.locate = &locate;
     f.select = &select;
     f.key = &key;
