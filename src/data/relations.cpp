@@ -8,6 +8,7 @@
 #include "data/file_ref.h"
 #include "data/navigation.h"
 #include "data/record_edit.h"
+#include "data/selections.h"
 #include "expr/language/arguments.h"
 #include "expr/language/evaluator.h"
 #include "expr/stores/sysvars.h"
@@ -109,6 +110,9 @@ ErrCode rel_find(int file, int target, int relation, int flags, StrVal update) {
         set_relres(kRelResDeleted);
         return err::kOk;
     }
+
+    if (sysvar_bit(expr::SysVar::UpStat, kUpStatRanges))
+        return dat_update_range(target, key, core::strval_of(value), flags & rel_flag::kInsert, update_text);
 
     std::uint8_t find_flags = 0;
     const bool step = (flags & rel_flag::kNear) != 0 && sysvar_bit(expr::SysVar::ScrStat, kScrStatStep);

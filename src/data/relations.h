@@ -7,7 +7,10 @@
 //
 //   FILEREL(file; target; relation [; flags [; update]])
 //     _RELRES is 0 first. The relation's value is found in the target:
-//     flags 4 and 8 together delete the record found (_RELRES 12); else
+//     flags 4 and 8 together delete the record found (_RELRES 12); while
+//     _UPSTAT has bit 32 every record whose key begins with the value gets
+//     the update and is rewritten (dat_update_range, inserting with flag
+//     4); else
 //     flag 2 reads the nearest record (dropped for a blank value unless
 //     _SCRSTAT bit 64); unless flag 8, a record found gets the update
 //     expression (when given) and is rewritten, and with flag 4 a value not
@@ -47,6 +50,7 @@ inline constexpr std::int16_t kRelResInserted = 4;
 inline constexpr std::int16_t kRelResDeleted = 12;
 inline constexpr std::int16_t kRelResStepped = 2;
 inline constexpr std::int16_t kUpStatHooked = 4;
+inline constexpr std::int16_t kUpStatRanges = 32;
 inline constexpr std::int16_t kScrStatStep = 64;
 inline constexpr std::int16_t kLastKeyBack = 23;
 

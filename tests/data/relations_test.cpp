@@ -108,5 +108,20 @@ TEST_F(RelationsTest, TheSelfRelationOfCustomers) {
     for (const auto& s : steps) EXPECT_EQ(eval(s[0]), s[1]) << s[0];
 }
 
+TEST_F(RelationsTest, UnderUpStatBit32EveryRecordOfThePrefixIsUpdated) {
+    const std::string steps[][2] = {
+        {"FILESEL('clientes')", ""},
+        {"_UPSTAT=33", "33"},
+        {"K$='0000'", "0000"},
+        {"FILEREL(1;1;1;0;TELEFONO{clientes}='1')", ""},
+        {"_UPSTAT=1", "1"},
+        {"FILEFIND('000005')", ""},
+        {"TELEFONO{clientes}", "1        "},
+        {"FILEFIND('000001')", ""},
+        {"TELEFONO{clientes}", "1        "},
+    };
+    for (const auto& s : steps) EXPECT_EQ(eval(s[0]), s[1]) << s[0];
+}
+
 }  // namespace
 }  // namespace vtl::data
