@@ -1,12 +1,13 @@
 // The data layer's share of the process: the declaration tables of the
-// record files, and per declared file its control record and its key
-// index. Everything runs on the user-interface thread; nothing here is
+// record files, per declared file its control record and its key index,
+// and the table of selection sets. Everything runs on the user-interface thread; nothing here is
 // synchronised.
 #pragma once
 
 #include "data/declarations.h"
 #include "data/file_ctrl.h"
 #include "data/key_index.h"
+#include "data/selection_set.h"
 
 namespace vtl::data {
 
@@ -14,6 +15,7 @@ struct DataContext {
     Declarations decl;
     DataFileCtrl ctrl[kMaxFiles];
     KeyIndex index[kMaxFiles];
+    SelectionSet selections[kMaxSelections];
 };
 
 // The one data context of the process, constant-initialised.

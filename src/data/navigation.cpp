@@ -2,6 +2,7 @@
 
 #include "data/file_ref.h"
 #include "data/key_index.h"
+#include "data/key_ranges.h"
 #include "data/record_buffer.h"
 #include "data/record_io.h"
 
@@ -30,8 +31,12 @@ ErrCode dat_find(int file, int key, StrVal value, std::uint8_t flags) {
     if (ref.ctrl->current_key == 0) ref.ctrl->current_key = 1;
     SearchResult found;
     if (ErrCode e = dat_index_search(ref, ref.ctrl->current_key, value, SearchMode::Find, found)) return e;
-    if (found.status == 0 || (found.status == 1 && (flags & find_flag::kNear) != 0))
+    if (found.status == 0 || (found.status == 1 && (flags & find_flag::kNear) != 0)) {
         if (ErrCode e = dat_read_record(ref.number, found.record, static_cast<int>(BufferPart::Whole))) return e;
+    } else if ((flags & find_flag::kKeyFill) != 0) {
+        clear_buffer(ref);
+        if (ErrCode e = dat_key_fill(ref.number, ref.ctrl->current_key, value)) return e;
+    }
     return store(ref, found.status);
 }
 

@@ -41,8 +41,9 @@ inline constexpr std::uint8_t kScanFirst = 0x80;
 // 1) and finds the value in its list: the first entry whose key begins
 // with the value (status 0), else the next greater (1) or the end (2). On
 // 0, or 1 with near, the record is read. 168 for a key above the file's
-// key count. The key fill of flag 0x01 belongs to field access and is not
-// done here (the buffer is left as it was).
+// key count. Otherwise, with flag 0x01, the buffer is cleared and the
+// value put into the key's fields (dat_key_fill); else the buffer is left
+// as it was.
 ErrCode dat_find(int file, int key, StrVal value, std::uint8_t flags);
 
 // Moves as the flags say. With no entries the status is 2; before the

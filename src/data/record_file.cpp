@@ -10,6 +10,7 @@
 #include "data/lock_file.h"
 #include "data/navigation.h"
 #include "data/record_buffer.h"
+#include "data/selections.h"
 
 namespace vtl::data {
 
@@ -39,6 +40,7 @@ void release(FileRef& ref) {
     lock_release(c.lock_path.str());
     for (const PathText* t : {&c.temp_data, &c.temp_index})
         if (!t->empty()) core::file_remove(core::strval_of(t->view()));
+    dat_select_release_all(ref.number);
     c = DataFileCtrl{};
     index = KeyIndex{};
 }

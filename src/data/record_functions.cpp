@@ -5,8 +5,11 @@
 #include "core/errcode.h"
 #include "data/context.h"
 #include "data/dictionary.h"
+#include "data/field_operands.h"
 #include "data/navigation.h"
 #include "data/open_set.h"
+#include "data/record_actions.h"
+#include "data/relations.h"
 #include "expr/functions/func_records.h"
 
 namespace vtl::data {
@@ -18,6 +21,12 @@ namespace err = core::err;
 ErrCode find(StrVal value, int file, int index, int mode) {
     const int key = index == expr::kRecordCurrent ? kKeepKey : index;
     return dat_find(file, key, value, static_cast<std::uint8_t>(mode));
+}
+
+ErrCode locate(StrVal action, int file) { return dat_locate_action(file, action); }
+
+ErrCode key(int file, int index, int buffer, int length) {
+    return dat_key_text(file, index == expr::kRecordCurrent ? kKeepKey : index, buffer, length);
 }
 
 ErrCode select(StrVal list) { return dat_open_set(list); }
@@ -46,17 +55,27 @@ bool record_handle(int handle) {
 constexpr expr::RecordFunctions kRecordFunctions = [] {
     expr::RecordFunctions f;
     f.find = &find;
+    f.relation = &rel_function;
+    f.locate = &locate;
     f.select = &select;
+    f.key = &key;
     f.status = &status;
     f.record_count = &record_count;
     f.record_handle = &record_handle;
+    f.field_attribute = &field_attribute;
     return f;
 }();
 
 }  // namespace
 
-void record_functions_install() { expr::func_set_records(&kRecordFunctions); }
+void record_functions_install() {
+    expr::func_set_records(&kRecordFunctions);
+    field_operands_install();
+}
 
-void record_functions_remove() { expr::func_set_records(nullptr); }
+void record_functions_remove() {
+    field_operands_remove();
+    expr::func_set_records(nullptr);
+}
 
 }  // namespace vtl::data

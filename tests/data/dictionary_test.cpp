@@ -75,7 +75,7 @@ TEST_F(DictionaryTest, TheShopFixtureDeclaresItsFourFiles) {
         const char* options;
     };
     const Case cases[] = {
-        {"clientes", 5, 77, 2, "1+6", "7+30", ""},
+        {"clientes", 5, 77, 2, "1+6", "7+30", ":1R1K1=K$"},  // its self-relation
         {"articulos", 4, 52, 1, "1+10", "none", ""},
         {"facturas", 5, 44, 1, "1+6", "none", ":1R1K1=CLIENTE{facturas}"},
         // No key line: the default key runs up to the end of N_LINE.

@@ -5,7 +5,8 @@
 //     (L = 77); key 1 CODIGO, key 2 NOMBRE. Five records, the fourth
 //     deleted (its number on the free list): 000001 "Ferretería López
 //     S.L.", 000002 "Ángel Martín Pérez", 000003 "bodegas del Sur",
-//     000005 "Ñandú Textil S.A.".
+//     000005 "Ñandú Textil S.A.". Its self-relation 1R1K1=K$ finds
+//     K$ by key 1, so that FILEREL(1;1;1;4) inserts the working record.
 //   2 "articulos", 3 "facturas" (N and D fields), 4 "lineas" (with N_LINE
 //     and no key line, so its default key): no disk files.
 #pragma once
