@@ -10,7 +10,7 @@
 
 #include "core/context.h"
 #include "core/env_table.h"
-#include "expr/var_lifecycle.h"
+#include "expr/stores/var_lifecycle.h"
 #include "platform/os_path.h"
 #include "platform/qt/qt_layer.h"
 #include "platform/qt/qt_start.h"

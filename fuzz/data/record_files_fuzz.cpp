@@ -25,7 +25,7 @@
 #include "data/record_file.h"
 #include "data/record_io.h"
 #include "data/reorganise.h"
-#include "expr/var_lifecycle.h"
+#include "expr/stores/var_lifecycle.h"
 #include "platform/os_path.h"
 
 namespace {

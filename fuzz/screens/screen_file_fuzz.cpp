@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "core/context.h"
-#include "expr/var_lifecycle.h"
+#include "expr/stores/var_lifecycle.h"
 #include "screens/screen_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

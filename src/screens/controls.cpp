@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/env_table.h"
-#include "expr/sysvars.h"
+#include "expr/stores/sysvars.h"
 #include "screens/geometry.h"
 #include "screens/fonts.h"
 #include "screens/limits.h"

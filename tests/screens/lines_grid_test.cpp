@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "expr/sysvars.h"
+#include "expr/stores/sysvars.h"
 #include "screens/controls.h"
 #include "screens/lines_grid.h"
 #include "screens/toolbar.h"
