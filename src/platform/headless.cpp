@@ -91,11 +91,11 @@ void HeadlessLayer::reset() {
     active_ = kNoWindow;
 }
 
-WindowId HeadlessLayer::do_create_window(const WindowSpec& spec) {
+WindowId HeadlessLayer::do_create_window(const WindowDef& def) {
     const WindowId id = next_id_++;
     HeadlessWindow& w = windows_[id];
-    w.spec = spec;
-    w.title = spec.title;
+    w.def = def;
+    w.title = def.title;
     return id;
 }
 
@@ -136,10 +136,10 @@ void HeadlessLayer::do_activate_window(WindowId window) {
 void HeadlessLayer::do_place_window(WindowId window, PixelRect client) {
     HeadlessWindow* w = find(window);
     if (w == nullptr) return;
-    if (client.x != -1) w->spec.client.x = client.x;
-    if (client.y != -1) w->spec.client.y = client.y;
-    w->spec.client.width = client.width;
-    w->spec.client.height = client.height;
+    if (client.x != -1) w->def.client.x = client.x;
+    if (client.y != -1) w->def.client.y = client.y;
+    w->def.client.width = client.width;
+    w->def.client.height = client.height;
 }
 
 void HeadlessLayer::do_set_scroll_range(WindowId window, int horizontal, int vertical) {
@@ -153,13 +153,13 @@ bool HeadlessLayer::do_window_exists(WindowId window) const { return find(window
 
 PixelRect HeadlessLayer::do_work_area() const { return kWorkArea; }
 
-bool HeadlessLayer::do_create_control(WindowId window, const ControlSpec& spec) {
+bool HeadlessLayer::do_create_control(WindowId window, const ControlDef& def) {
     HeadlessWindow* w = find(window);
-    if (w == nullptr || spec.id == kNoControl || w->controls.count(spec.id) != 0) return false;
-    HeadlessControl& c = w->controls[spec.id];
-    c.spec = spec;
-    if (spec.kind == ControlKind::Edit && spec.limit > 0 && static_cast<int>(c.spec.text.size()) > spec.limit)
-        c.spec.text.resize(static_cast<std::size_t>(spec.limit));
+    if (w == nullptr || def.id == kNoControl || w->controls.count(def.id) != 0) return false;
+    HeadlessControl& c = w->controls[def.id];
+    c.def = def;
+    if (def.kind == ControlKind::Edit && def.limit > 0 && static_cast<int>(c.def.text.size()) > def.limit)
+        c.def.text.resize(static_cast<std::size_t>(def.limit));
     return true;
 }
 
@@ -171,7 +171,7 @@ void HeadlessLayer::do_destroy_control(WindowId window, ControlId control) {
 }
 
 void HeadlessLayer::do_move_control(WindowId window, ControlId control, PixelRect rect) {
-    if (HeadlessControl* c = find(window, control)) c->spec.rect = rect;
+    if (HeadlessControl* c = find(window, control)) c->def.rect = rect;
 }
 
 void HeadlessLayer::do_show_control(WindowId window, ControlId control, bool shown) {
@@ -181,14 +181,14 @@ void HeadlessLayer::do_show_control(WindowId window, ControlId control, bool sho
 void HeadlessLayer::do_set_text(WindowId window, ControlId control, std::string_view text) {
     HeadlessControl* c = find(window, control);
     if (c == nullptr) return;
-    c->spec.text = text;
-    if (c->spec.kind == ControlKind::Edit && c->spec.limit > 0 && static_cast<int>(text.size()) > c->spec.limit)
-        c->spec.text.resize(static_cast<std::size_t>(c->spec.limit));
+    c->def.text = text;
+    if (c->def.kind == ControlKind::Edit && c->def.limit > 0 && static_cast<int>(text.size()) > c->def.limit)
+        c->def.text.resize(static_cast<std::size_t>(c->def.limit));
 }
 
 std::string HeadlessLayer::do_text(WindowId window, ControlId control) const {
     const HeadlessControl* c = find(window, control);
-    return c ? c->spec.text : std::string();
+    return c ? c->def.text : std::string();
 }
 
 void HeadlessLayer::do_enable_control(WindowId window, ControlId control, bool enabled) {
@@ -239,7 +239,7 @@ int HeadlessLayer::do_selection(WindowId window, ControlId control) const {
 }
 
 void HeadlessLayer::do_set_items(WindowId window, ControlId control, std::span<const std::string> items) {
-    if (HeadlessControl* c = find(window, control)) c->spec.items.assign(items.begin(), items.end());
+    if (HeadlessControl* c = find(window, control)) c->def.items.assign(items.begin(), items.end());
 }
 
 void HeadlessLayer::do_set_progress(WindowId window, ControlId control, int position, int range) {
@@ -283,13 +283,13 @@ PixelRect HeadlessLayer::do_list_row_rect(WindowId window, ControlId control, in
     const HeadlessControl* c = find(window, control);
     if (c == nullptr) return {};
     const int height = font().height;
-    return {c->spec.rect.x, c->spec.rect.y + height * (row + 1), c->spec.rect.width, height};
+    return {c->def.rect.x, c->def.rect.y + height * (row + 1), c->def.rect.width, height};
 }
 
 int HeadlessLayer::do_list_column_width(WindowId window, ControlId control, int column) const {
     const HeadlessControl* c = find(window, control);
-    if (c == nullptr || column < 0 || static_cast<std::size_t>(column) >= c->spec.columns.size()) return 0;
-    return c->spec.columns[static_cast<std::size_t>(column)].width;
+    if (c == nullptr || column < 0 || static_cast<std::size_t>(column) >= c->def.columns.size()) return 0;
+    return c->def.columns[static_cast<std::size_t>(column)].width;
 }
 
 void HeadlessLayer::do_post_action(WindowId window, int action_code) { posted_.emplace_back(window, action_code); }
@@ -307,7 +307,7 @@ bool HeadlessLayer::deliver_posted() {
 
 void HeadlessLayer::do_play_type(WindowId window, ControlId control, std::string_view text) {
     HeadlessControl* c = find(window, control);
-    if (c == nullptr || c->spec.kind != ControlKind::Edit) return;
+    if (c == nullptr || c->def.kind != ControlKind::Edit) return;
     do_set_text(window, control, text);
 }
 

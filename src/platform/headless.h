@@ -24,7 +24,7 @@
 namespace vtl::platform {
 
 struct HeadlessControl {
-    ControlSpec spec;
+    ControlDef def;
     bool enabled = true;
     bool shown = true;
     bool checked = false;
@@ -35,7 +35,7 @@ struct HeadlessControl {
 };
 
 struct HeadlessWindow {
-    WindowSpec spec;
+    WindowDef def;
     std::string title;
     bool shown = false;
     bool enabled = true;
@@ -70,7 +70,7 @@ protected:
     BoxAnswer do_message_box(std::string_view text, std::string_view caption, BoxButtons buttons, BoxIcon icon,
                              std::optional<BoxAnswer> scripted) override;
     void do_play_type(WindowId window, ControlId control, std::string_view text) override;
-    WindowId do_create_window(const WindowSpec& spec) override;
+    WindowId do_create_window(const WindowDef& def) override;
     void do_destroy_window(WindowId window) override;
     void do_show_window(WindowId window) override;
     void do_set_title(WindowId window, std::string_view title) override;
@@ -83,7 +83,7 @@ protected:
     bool do_window_exists(WindowId window) const override;
     PixelRect do_work_area() const override;
 
-    bool do_create_control(WindowId window, const ControlSpec& spec) override;
+    bool do_create_control(WindowId window, const ControlDef& def) override;
     void do_destroy_control(WindowId window, ControlId control) override;
     void do_move_control(WindowId window, ControlId control, PixelRect rect) override;
     void do_show_control(WindowId window, ControlId control, bool shown) override;

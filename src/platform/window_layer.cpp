@@ -85,16 +85,16 @@ BoxAnswer WindowLayer::message_box(std::string_view text, std::string_view capti
     return answer;
 }
 
-WindowId WindowLayer::create_window(const WindowSpec& spec) {
-    const WindowId w = do_create_window(spec);
+WindowId WindowLayer::create_window(const WindowDef& def) {
+    const WindowId w = do_create_window(def);
     if (w == kNoWindow) {
-        write("window refused " + std::string(kind_name(spec.kind)));
+        write("window refused " + std::string(kind_name(def.kind)));
         return w;
     }
-    std::string line = win(w) + " open " + std::string(kind_name(spec.kind)) + " " + transcript_quote(spec.title) +
-                       " " + num(spec.cols) + "x" + num(spec.rows);
-    if (spec.modal) line += " modal";
-    if (spec.owner != kNoWindow) line += " owner " + num(spec.owner);
+    std::string line = win(w) + " open " + std::string(kind_name(def.kind)) + " " + transcript_quote(def.title) +
+                       " " + num(def.cols) + "x" + num(def.rows);
+    if (def.modal) line += " modal";
+    if (def.owner != kNoWindow) line += " owner " + num(def.owner);
     write(line);
     return w;
 }
@@ -143,25 +143,25 @@ void WindowLayer::set_scroll_range(WindowId window, int horizontal, int vertical
     do_set_scroll_range(window, horizontal, vertical);
 }
 
-bool WindowLayer::create_control(WindowId window, const ControlSpec& spec) {
-    if (!do_create_control(window, spec)) {
-        write("control " + at(window, spec.id) + " refused");
+bool WindowLayer::create_control(WindowId window, const ControlDef& def) {
+    if (!do_create_control(window, def)) {
+        write("control " + at(window, def.id) + " refused");
         return false;
     }
-    std::string line = "control " + at(window, spec.id) + " " + std::string(control_name(spec.kind)) + " " +
-                       num(spec.cells.row) + "," + num(spec.cells.col) + " " + num(spec.cells.width) + "x" +
-                       num(spec.cells.height);
-    if (spec.limit > 0) line += " limit " + num(spec.limit);
-    if (spec.password) {
+    std::string line = "control " + at(window, def.id) + " " + std::string(control_name(def.kind)) + " " +
+                       num(def.cells.row) + "," + num(def.cells.col) + " " + num(def.cells.width) + "x" +
+                       num(def.cells.height);
+    if (def.limit > 0) line += " limit " + num(def.limit);
+    if (def.password) {
         line += " password";
-        password_controls_.emplace_back(window, spec.id);
+        password_controls_.emplace_back(window, def.id);
     }
-    if (spec.read_only) line += " readonly";
-    if (spec.align == Align::Right) line += " right";
-    if (!spec.image.empty()) line += " image " + transcript_quote(spec.image);
-    for (const ListColumn& column : spec.columns) line += " column " + transcript_quote(column.title);
-    for (const std::string& item : spec.items) line += " item " + transcript_quote(item);
-    line += " " + transcript_quote(spec.password ? std::string(spec.text.size(), '*') : spec.text);
+    if (def.read_only) line += " readonly";
+    if (def.align == Align::Right) line += " right";
+    if (!def.image.empty()) line += " image " + transcript_quote(def.image);
+    for (const ListColumn& column : def.columns) line += " column " + transcript_quote(column.title);
+    for (const std::string& item : def.items) line += " item " + transcript_quote(item);
+    line += " " + transcript_quote(def.password ? std::string(def.text.size(), '*') : def.text);
     write(line);
     return true;
 }
@@ -230,7 +230,7 @@ void WindowLayer::list_set_row(WindowId window, ControlId control, int row, std:
     do_list_set_row(window, control, row, cells);
 }
 
-void WindowLayer::set_font(const FontSpec& font) {
+void WindowLayer::set_font(const FontDef& font) {
     font_ = font;
     write("font " + num(font.height) + "x" + num(font.width) + " " + num(font.weight) + " " +
           transcript_quote(font.face));

@@ -70,7 +70,7 @@ enum class WindowKind { LnMant = 1, Mant = 2, MantDlg = 3, Grid = 4, Dialogx = 5
 
 inline constexpr std::size_t kTitleRead = 384;
 
-struct WindowSpec {
+struct WindowDef {
     WindowKind kind = WindowKind::Dialogx;
     std::string title;             // CP1252
     WindowId owner = kNoWindow;    // centred over it, and disabled while a modal window is open
@@ -92,7 +92,7 @@ struct ListColumn {
     Align align = Align::Left;
 };
 
-struct ControlSpec {
+struct ControlDef {
     ControlKind kind = ControlKind::Label;
     ControlId id = kNoControl;
     PixelRect rect;
@@ -113,12 +113,12 @@ struct ControlSpec {
 // height - 3, width = cell width - max(cell width / 16, 1)), weight 400 or
 // 700 and a face name that a backend resolves to the closest monospace
 // face. The cell alone sets the layout; a backend fits its face into it.
-struct FontSpec {
+struct FontDef {
     int height = 21;
     int width = 11;
     int weight = 400;
     std::string face = "Lucida Console";
-    friend bool operator==(const FontSpec&, const FontSpec&) = default;
+    friend bool operator==(const FontDef&, const FontDef&) = default;
 };
 
 struct MenuItem {
@@ -130,6 +130,12 @@ enum class FileDialog { Open, Save, Folder };
 
 // What the person does to a list view.
 enum class GridEvent { Click = 1, DoubleClick = 2, RightClick = 3, Enter = 4 };
+
+// Earlier names of the three description types, kept while a backend
+// still uses them; new code uses the names above.
+using WindowSpec = WindowDef;
+using ControlSpec = ControlDef;
+using FontSpec = FontDef;
 
 // The screens' side of the layer: the backend reports here what the person
 // did. Each call runs on the UI thread, inside a loop, a pump or an
@@ -183,7 +189,7 @@ public:
 
     // --- Windows --------------------------------------------------------
     // kNoWindow when the platform refuses it.
-    WindowId create_window(const WindowSpec& spec);
+    WindowId create_window(const WindowDef& def);
     void destroy_window(WindowId window);
     void show_window(WindowId window);
     void set_title(WindowId window, std::string_view title);
@@ -203,7 +209,7 @@ public:
 
     // --- Controls -------------------------------------------------------
     // false when the platform refuses the control.
-    bool create_control(WindowId window, const ControlSpec& spec);
+    bool create_control(WindowId window, const ControlDef& def);
     void destroy_control(WindowId window, ControlId control);
     void move_control(WindowId window, ControlId control, PixelRect rect);
     void show_control(WindowId window, ControlId control, bool shown);
@@ -245,8 +251,8 @@ public:
 
     // --- Fonts ----------------------------------------------------------
     // The font later windows and controls are drawn with.
-    void set_font(const FontSpec& font);
-    const FontSpec& font() const { return font_; }
+    void set_font(const FontDef& font);
+    const FontDef& font() const { return font_; }
 
     // --- Loop -----------------------------------------------------------
     // Serves the person until `waiting` answers false (the screens ask
@@ -306,7 +312,7 @@ protected:
     // Replaces the edit's text (cut to its limit) without a transcript line.
     virtual void do_play_type(WindowId window, ControlId control, std::string_view text) {}
 
-    virtual WindowId do_create_window(const WindowSpec& spec) { return kNoWindow; }
+    virtual WindowId do_create_window(const WindowDef& def) { return kNoWindow; }
     virtual void do_destroy_window(WindowId window) {}
     virtual void do_show_window(WindowId window) {}
     virtual void do_set_title(WindowId window, std::string_view title) {}
@@ -319,7 +325,7 @@ protected:
     virtual bool do_window_exists(WindowId window) const { return false; }
     virtual PixelRect do_work_area() const { return {0, 0, 1280, 1024}; }
 
-    virtual bool do_create_control(WindowId window, const ControlSpec& spec) { return false; }
+    virtual bool do_create_control(WindowId window, const ControlDef& def) { return false; }
     virtual void do_destroy_control(WindowId window, ControlId control) {}
     virtual void do_move_control(WindowId window, ControlId control, PixelRect rect) {}
     virtual void do_show_control(WindowId window, ControlId control, bool shown) {}
@@ -345,7 +351,7 @@ protected:
     virtual PixelRect do_list_row_rect(WindowId window, ControlId control, int row) const { return {}; }
     virtual int do_list_column_width(WindowId window, ControlId control, int column) const { return 0; }
 
-    virtual void do_set_font(const FontSpec& font) {}
+    virtual void do_set_font(const FontDef& font) {}
     virtual void do_run_until(WindowId window, const std::function<bool()>& waiting) {}
     virtual void do_post_action(WindowId window, int action) { deliver_action(window, action); }
     virtual int do_popup_menu(WindowId window, std::span<const MenuItem> items, PixelRect at) { return 0; }
@@ -364,7 +370,7 @@ private:
     WindowEvents* events_ = nullptr;
     std::vector<std::pair<WindowId, ControlId>> password_controls_;
     int keymap_ = 0;
-    FontSpec font_;
+    FontDef font_;
 };
 
 // The backend in force: headless until another is installed.

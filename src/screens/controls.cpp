@@ -24,50 +24,50 @@ constexpr std::int16_t kAuxCheckBoxes = 16;
 int label_control(int row, int col) { return control_id::kLabels + row * geom_current().cols + col; }
 
 core::ErrCode control_label(platform::WindowId window, int row, int col, std::string_view text) {
-    platform::ControlSpec spec;
-    spec.kind = platform::ControlKind::Label;
-    spec.id = label_control(row, col);
+    platform::ControlDef def;
+    def.kind = platform::ControlKind::Label;
+    def.id = label_control(row, col);
     const int width = static_cast<int>(text.size());
-    spec.rect = geom_cell_rect(row, col, width);
-    spec.cells = {row, col, width, 1};
-    spec.text = text;
-    spec.align = platform::Align::Right;
-    return platform::window_layer().create_control(window, spec) ? core::err::kOk : refused();
+    def.rect = geom_cell_rect(row, col, width);
+    def.cells = {row, col, width, 1};
+    def.text = text;
+    def.align = platform::Align::Right;
+    return platform::window_layer().create_control(window, def) ? core::err::kOk : refused();
 }
 
 core::ErrCode control_field(platform::WindowId window, int n, const ScreenField& field, std::string_view text) {
-    platform::ControlSpec spec;
-    spec.kind = platform::ControlKind::Edit;
-    spec.id = field_control(n);
-    spec.rect = geom_cell_rect(field.row, field.col, std::max(field.disp_width, 1));
-    spec.cells = {field.row, field.col, field.disp_width, 1};
-    spec.limit = field.input_limit;
-    spec.password = field.type == 'P';
-    spec.text = text.substr(0, static_cast<std::size_t>(std::max(field.input_limit, 0)));
+    platform::ControlDef def;
+    def.kind = platform::ControlKind::Edit;
+    def.id = field_control(n);
+    def.rect = geom_cell_rect(field.row, field.col, std::max(field.disp_width, 1));
+    def.cells = {field.row, field.col, field.disp_width, 1};
+    def.limit = field.input_limit;
+    def.password = field.type == 'P';
+    def.text = text.substr(0, static_cast<std::size_t>(std::max(field.input_limit, 0)));
     const bool numeric = field.type == 'N' || (field.type >= '1' && field.type <= '9');
-    if (numeric) spec.align = platform::Align::Right;
+    if (numeric) def.align = platform::Align::Right;
     const bool check_box = field.type == 'L' && expr::sysvar_test(static_cast<int>(expr::SysVar::AuxStat), kAuxCheckBoxes);
     if (check_box) {
-        spec.kind = platform::ControlKind::CheckBox;
-        spec.limit = 0;
-        spec.text.clear();
+        def.kind = platform::ControlKind::CheckBox;
+        def.limit = 0;
+        def.text.clear();
     }
     platform::WindowLayer& layer = platform::window_layer();
-    if (!layer.create_control(window, spec)) return refused();
-    if (check_box && text.substr(0, 1) == "1") layer.set_checked(window, spec.id, true);
+    if (!layer.create_control(window, def)) return refused();
+    if (check_box && text.substr(0, 1) == "1") layer.set_checked(window, def.id, true);
     return core::err::kOk;
 }
 
 core::ErrCode control_dropdown(platform::WindowId window, int id, int row, int col, int width,
                                std::span<const std::string> entries, int selected) {
-    platform::ControlSpec spec;
-    spec.kind = platform::ControlKind::DropDown;
-    spec.id = id;
-    spec.rect = geom_cell_rect(row, col, width);
-    spec.cells = {row, col, width, 1};
-    spec.items.assign(entries.begin(), entries.end());
+    platform::ControlDef def;
+    def.kind = platform::ControlKind::DropDown;
+    def.id = id;
+    def.rect = geom_cell_rect(row, col, width);
+    def.cells = {row, col, width, 1};
+    def.items.assign(entries.begin(), entries.end());
     platform::WindowLayer& layer = platform::window_layer();
-    if (!layer.create_control(window, spec)) return refused();
+    if (!layer.create_control(window, def)) return refused();
     if (selected >= 0) layer.set_selection(window, id, selected);
     return core::err::kOk;
 }
@@ -76,13 +76,13 @@ core::ErrCode control_ok(platform::WindowId window, std::string_view caption) {
     const CellGeometry g = geom_current();
     const int row = g.rows + 1;
     const int col = std::max(1, (g.cols - kOkCells) / 2 + 1);
-    platform::ControlSpec spec;
-    spec.kind = platform::ControlKind::Button;
-    spec.id = control_id::kOk;
-    spec.rect = geom_cell_rect(row, col, kOkCells);
-    spec.cells = {row, col, kOkCells, 1};
-    spec.text = caption;
-    return platform::window_layer().create_control(window, spec) ? core::err::kOk : refused();
+    platform::ControlDef def;
+    def.kind = platform::ControlKind::Button;
+    def.id = control_id::kOk;
+    def.rect = geom_cell_rect(row, col, kOkCells);
+    def.cells = {row, col, kOkCells, 1};
+    def.text = caption;
+    return platform::window_layer().create_control(window, def) ? core::err::kOk : refused();
 }
 
 }  // namespace vtl::screens

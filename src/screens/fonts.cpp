@@ -90,13 +90,13 @@ const FontEntry& font_at(int index) {
 int font_cell_width() { return font_at(0).width; }
 int font_cell_height() { return font_at(0).height; }
 
-platform::FontSpec font_platform(const FontEntry& entry) {
+platform::FontDef font_platform(const FontEntry& entry) {
     return {entry.height - 3, entry.width - std::max(entry.width / 16, 1), entry.weight, std::string(entry.face_name())};
 }
 
 void font_apply() {
-    const platform::FontSpec spec = font_platform(font_at(0));
-    if (!(platform::window_layer().font() == spec)) platform::window_layer().set_font(spec);
+    const platform::FontDef def = font_platform(font_at(0));
+    if (!(platform::window_layer().font() == def)) platform::window_layer().set_font(def);
 }
 
 std::string font_file_path() { return definition_find(kFontFile); }

@@ -38,7 +38,7 @@ const FontEntry& font_at(int index);
 int font_cell_width();
 int font_cell_height();
 // The platform font of a cell: height - 3, width - max(width / 16, 1).
-platform::FontSpec font_platform(const FontEntry& entry);
+platform::FontDef font_platform(const FontEntry& entry);
 // Hands the font in use to the window layer.
 void font_apply();
 

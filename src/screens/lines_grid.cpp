@@ -27,21 +27,21 @@ std::vector<int> grid_column_widths(std::span<const GridColumn> columns) {
 
 core::ErrCode grid_create(platform::WindowId window, int index, int row, int col, int visible,
                           std::span<const GridColumn> columns) {
-    platform::ControlSpec spec;
-    spec.kind = platform::ControlKind::ListView;
-    spec.id = grid_control(index);
+    platform::ControlDef def;
+    def.kind = platform::ControlKind::ListView;
+    def.id = grid_control(index);
     const std::vector<int> widths = grid_column_widths(columns);
     int total = 0;
     int cells = 0;
     for (std::size_t i = 0; i < columns.size(); ++i) {
-        spec.columns.push_back({columns[i].title, widths[i], numeric(columns[i].type) ? platform::Align::Right
+        def.columns.push_back({columns[i].title, widths[i], numeric(columns[i].type) ? platform::Align::Right
                                                                                        : platform::Align::Left});
         total += widths[i];
         cells += columns[i].disp_width;
     }
-    spec.rect = {geom_x(col), geom_y(row), total, (visible + 1) * geom_row_height()};
-    spec.cells = {row, col, cells, visible + 1};
-    if (!platform::window_layer().create_control(window, spec))
+    def.rect = {geom_x(col), geom_y(row), total, (visible + 1) * geom_row_height()};
+    def.cells = {row, col, cells, visible + 1};
+    if (!platform::window_layer().create_control(window, def))
         return core::env_set_error_text(err::kCommonCtl, core::strval_of("COMMONCTLERROR"), false);
     return core::err::kOk;
 }

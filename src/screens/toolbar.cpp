@@ -28,16 +28,16 @@ core::ErrCode toolbar_create(platform::WindowId window, std::span<const int> act
     const int width = vertical ? kVerticalButtonWidth : window_width / count;
     const int left = vertical ? 0 : (window_width - width * count) / 2;
     for (int i = 0; i < count; ++i) {
-        platform::ControlSpec spec;
-        spec.kind = platform::ControlKind::Button;
-        spec.id = control_id::kToolbar + actions[static_cast<std::size_t>(i)];
-        spec.rect = vertical ? platform::PixelRect{left, kToolbarTop + i * button_height(), width, button_height()}
+        platform::ControlDef def;
+        def.kind = platform::ControlKind::Button;
+        def.id = control_id::kToolbar + actions[static_cast<std::size_t>(i)];
+        def.rect = vertical ? platform::PixelRect{left, kToolbarTop + i * button_height(), width, button_height()}
                              : platform::PixelRect{left + i * width, kToolbarTop, width, button_height()};
-        spec.cells = {0, i + 1, 0, 1};
+        def.cells = {0, i + 1, 0, 1};
         const std::string caption = i < static_cast<int>(captions.size()) ? captions[static_cast<std::size_t>(i)] : "";
-        if (images) spec.image = caption;
-        else spec.text = caption;
-        if (!platform::window_layer().create_control(window, spec)) return refused();
+        if (images) def.image = caption;
+        else def.text = caption;
+        if (!platform::window_layer().create_control(window, def)) return refused();
     }
     return core::err::kOk;
 }
@@ -50,14 +50,14 @@ core::ErrCode status_row_create(platform::WindowId window, int options, std::str
     const int width = geom_client_width();
     int x = 0;
     auto add = [&](platform::ControlKind kind, int id, int w, std::string text) {
-        platform::ControlSpec spec;
-        spec.kind = kind;
-        spec.id = id;
-        spec.rect = {x, y, w, height};
-        spec.cells = {rows, x / std::max(font_cell_width(), 1) + 1, w / std::max(font_cell_width(), 1), 1};
-        spec.text = std::move(text);
+        platform::ControlDef def;
+        def.kind = kind;
+        def.id = id;
+        def.rect = {x, y, w, height};
+        def.cells = {rows, x / std::max(font_cell_width(), 1) + 1, w / std::max(font_cell_width(), 1), 1};
+        def.text = std::move(text);
         x += w;
-        return layer.create_control(window, spec);
+        return layer.create_control(window, def);
     };
     if ((options & status_option::kKeyButton) != 0 &&
         !add(platform::ControlKind::Button, control_id::kKeyNumber, kVerticalButtonWidth,

@@ -46,26 +46,26 @@ core::ErrCode win_open(const WindowOpen& open, WindowId* window) {
     platform::WindowLayer& layer = platform::window_layer();
     font_apply();
     const CellGeometry g = geom_current();
-    platform::WindowSpec spec;
-    spec.kind = open.kind;
-    spec.title = open.title;
-    spec.owner = win_top();
-    spec.modal = open.modal;
-    spec.cols = open.cols > 0 ? open.cols : g.cols;
-    spec.rows = open.rows > 0 ? open.rows : g.rows;
+    platform::WindowDef def;
+    def.kind = open.kind;
+    def.title = open.title;
+    def.owner = win_top();
+    def.modal = open.modal;
+    def.cols = open.cols > 0 ? open.cols : g.cols;
+    def.rows = open.rows > 0 ? open.rows : g.rows;
     const bool fitted = open.cols <= 0 && open.rows <= 0;
     if (fitted) {
-        spec.client = {open.x, open.y, geom_client_width(), geom_client_height()};
+        def.client = {open.x, open.y, geom_client_width(), geom_client_height()};
     } else {
-        spec.client = {open.x, open.y, spec.cols * font_cell_width(), spec.rows * geom_row_height()};
+        def.client = {open.x, open.y, def.cols * font_cell_width(), def.rows * geom_row_height()};
     }
-    const WindowId w = layer.create_window(spec);
+    const WindowId w = layer.create_window(def);
     if (w == kNoWindow) return refused();
     StackEntry& e = s.stack[static_cast<std::size_t>(s.depth++)];
-    e = StackEntry{w, open.runtime, spec.owner, open.modal, open.menu_layer, fitted};
+    e = StackEntry{w, open.runtime, def.owner, open.modal, open.menu_layer, fitted};
     if (WindowRuntime* r = runtime_at(open.runtime)) r->window = w;
     if (fitted) geom_fit_window(w);
-    if (open.modal && spec.owner != kNoWindow) layer.enable_window(spec.owner, false);
+    if (open.modal && def.owner != kNoWindow) layer.enable_window(def.owner, false);
     *window = w;
     became_current();
     return core::err::kOk;

@@ -166,10 +166,10 @@ protected:
     }
     // A window with two edits, the first focused.
     WindowId form() {
-        WindowSpec spec;
-        spec.title = "Demo";
-        const WindowId w = layer.create_window(spec);
-        ControlSpec edit;
+        WindowDef def;
+        def.title = "Demo";
+        const WindowId w = layer.create_window(def);
+        ControlDef edit;
         edit.kind = ControlKind::Edit;
         edit.id = 2000;
         edit.limit = 5;
@@ -201,7 +201,7 @@ TEST_F(HeadlessPlay, KeysTypesAndClicksReachTheWindowThenTheCloseEndsIt) {
 
 TEST_F(HeadlessPlay, ADisabledButtonCannotBeClicked) {
     const WindowId w = form();
-    ControlSpec ok;
+    ControlDef ok;
     ok.kind = ControlKind::Button;
     ok.id = 3100;
     layer.create_control(w, ok);

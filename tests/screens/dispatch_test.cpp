@@ -66,7 +66,7 @@ protected:
         o.runtime = runtime;
         ASSERT_EQ(win_open(o, &window), 0);
         for (int id : {2000, 2001, 1999, 3000}) {
-            platform::ControlSpec edit;
+            platform::ControlDef edit;
             edit.kind = platform::ControlKind::Edit;
             edit.id = id;
             edit.text = "t" + std::to_string(id);
@@ -198,7 +198,7 @@ TEST_F(Dispatch, AFieldLeftInAnotherWindowIsNotCheckedOnEntry) {
     o.runtime = runtime;
     WindowId second = platform::kNoWindow;
     ASSERT_EQ(win_open(o, &second), 0);
-    platform::ControlSpec edit;
+    platform::ControlDef edit;
     edit.kind = platform::ControlKind::Edit;
     edit.id = 2005;
     layer().create_control(second, edit);

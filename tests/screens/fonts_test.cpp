@@ -33,7 +33,7 @@ TEST_F(Fonts, ThePlatformFontIsDerivedFromTheCell) {
         {{24, 12, 400, "x"}, {21, 11}}, {{16, 8, 400, "x"}, {13, 7}}, {{40, 32, 700, "x"}, {37, 30}},
     };
     for (const auto& [entry, size] : cases) {
-        const platform::FontSpec f = font_platform(entry);
+        const platform::FontDef f = font_platform(entry);
         EXPECT_EQ(f.height, size.first);
         EXPECT_EQ(f.width, size.second);
         EXPECT_EQ(f.weight, entry.weight);

@@ -40,17 +40,17 @@ TEST_F(LinesGrid, ColumnsFollowTheLineFields) {
     ASSERT_EQ(grid_create(window, 0, 10, 2, 5, columns), 0);
     const platform::HeadlessControl* grid = layer().control_record(window, 3200);
     ASSERT_NE(grid, nullptr);
-    EXPECT_EQ(grid->spec.kind, platform::ControlKind::ListView);
-    ASSERT_EQ(grid->spec.columns.size(), 3u);
-    EXPECT_EQ(grid->spec.columns[0].width, 6 * 12 + 2);
-    EXPECT_EQ(grid->spec.columns[1].width, 5 * 12);
-    EXPECT_EQ(grid->spec.columns[0].align, platform::Align::Left);
-    EXPECT_EQ(grid->spec.columns[1].align, platform::Align::Right);
-    EXPECT_EQ(grid->spec.columns[2].align, platform::Align::Right);
-    EXPECT_EQ(grid->spec.columns[1].title, "CANTIDAD");
-    EXPECT_EQ(grid->spec.rect.x, geom_x(2));
-    EXPECT_EQ(grid->spec.rect.y, geom_y(10));
-    EXPECT_EQ(grid->spec.rect.width, 74 + 60 + 96);
+    EXPECT_EQ(grid->def.kind, platform::ControlKind::ListView);
+    ASSERT_EQ(grid->def.columns.size(), 3u);
+    EXPECT_EQ(grid->def.columns[0].width, 6 * 12 + 2);
+    EXPECT_EQ(grid->def.columns[1].width, 5 * 12);
+    EXPECT_EQ(grid->def.columns[0].align, platform::Align::Left);
+    EXPECT_EQ(grid->def.columns[1].align, platform::Align::Right);
+    EXPECT_EQ(grid->def.columns[2].align, platform::Align::Right);
+    EXPECT_EQ(grid->def.columns[1].title, "CANTIDAD");
+    EXPECT_EQ(grid->def.rect.x, geom_x(2));
+    EXPECT_EQ(grid->def.rect.y, geom_y(10));
+    EXPECT_EQ(grid->def.rect.width, 74 + 60 + 96);
 }
 
 TEST_F(LinesGrid, RowsSelectionAndLineControlsOverARow) {
@@ -76,7 +76,7 @@ TEST_F(LinesGrid, RowsSelectionAndLineControlsOverARow) {
     grid_place_line(window, 1, 1, line);
     const platform::PixelRect row = grid_row_rect(window, 1, 1);
     const platform::HeadlessControl* second = layer().control_record(window, field_control(2));
-    EXPECT_EQ(second->spec.rect, (platform::PixelRect{row.x + 74, row.y, 60, row.height}));
+    EXPECT_EQ(second->def.rect, (platform::PixelRect{row.x + 74, row.y, 60, row.height}));
 }
 
 TEST_F(LinesGrid, GridEventsReachTheGridHandler) {
@@ -94,10 +94,10 @@ TEST_F(LinesGrid, ToolbarButtonsShareTheRowAndCarryTheirActions) {
     for (int i = 0; i < 4; ++i) {
         const platform::HeadlessControl* b = layer().control_record(window, 3000 + actions[i]);
         ASSERT_NE(b, nullptr);
-        EXPECT_EQ(b->spec.rect.x, i * width);
-        EXPECT_EQ(b->spec.rect.y, 2);
-        EXPECT_EQ(b->spec.rect.width, width);
-        EXPECT_EQ(b->spec.text, captions[i]);
+        EXPECT_EQ(b->def.rect.x, i * width);
+        EXPECT_EQ(b->def.rect.y, 2);
+        EXPECT_EQ(b->def.rect.width, width);
+        EXPECT_EQ(b->def.text, captions[i]);
     }
     layer().deliver_command(window, 3008);   // reaches the runtime as action 25 with SVE
 }
@@ -108,11 +108,11 @@ TEST_F(LinesGrid, AVerticalBarStacks60PixelButtonsAndImagesNameTheirFiles) {
     ASSERT_EQ(toolbar_create(window, actions, captions, true, true), 0);
     const platform::HeadlessControl* first = layer().control_record(window, 3005);
     const platform::HeadlessControl* third = layer().control_record(window, 3007);
-    EXPECT_EQ(first->spec.rect.width, 60);
-    EXPECT_EQ(third->spec.rect.x, first->spec.rect.x);
-    EXPECT_EQ(third->spec.rect.y, first->spec.rect.y + 2 * first->spec.rect.height);
-    EXPECT_EQ(third->spec.image, "buscar.bmp");
-    EXPECT_EQ(third->spec.text, "");
+    EXPECT_EQ(first->def.rect.width, 60);
+    EXPECT_EQ(third->def.rect.x, first->def.rect.x);
+    EXPECT_EQ(third->def.rect.y, first->def.rect.y + 2 * first->def.rect.height);
+    EXPECT_EQ(third->def.image, "buscar.bmp");
+    EXPECT_EQ(third->def.text, "");
 }
 
 TEST_F(LinesGrid, TheStatusRowHoldsWhatItsOptionsAsk) {
@@ -121,12 +121,12 @@ TEST_F(LinesGrid, TheStatusRowHoldsWhatItsOptionsAsk) {
     const platform::HeadlessControl* position = layer().control_record(window, 1480);
     const platform::HeadlessControl* title = layer().control_record(window, 1481);
     ASSERT_TRUE(key && position && title);
-    EXPECT_EQ(key->spec.text, "[ 1 ]");
-    EXPECT_EQ(key->spec.rect.width, 60);
-    EXPECT_EQ(position->spec.rect.x, 60);
-    EXPECT_EQ(position->spec.rect.width, 7 * 12);
-    EXPECT_EQ(title->spec.rect.x + title->spec.rect.width, 80 * 12);
-    EXPECT_EQ(key->spec.rect.y, geom_y(24));
+    EXPECT_EQ(key->def.text, "[ 1 ]");
+    EXPECT_EQ(key->def.rect.width, 60);
+    EXPECT_EQ(position->def.rect.x, 60);
+    EXPECT_EQ(position->def.rect.width, 7 * 12);
+    EXPECT_EQ(title->def.rect.x + title->def.rect.width, 80 * 12);
+    EXPECT_EQ(key->def.rect.y, geom_y(24));
     ASSERT_EQ(status_row_create(window, 0x20, ""), 179);   // 1480 is there already
 }
 
@@ -165,11 +165,11 @@ TEST_F(Controls, FieldsBecomeEditsCheckBoxesOrPasswordEdits) {
         screen_field_widths(f, false);
         ASSERT_EQ(control_field(window, n, f, "1abcdef"), 0);
         const platform::HeadlessControl* rec = layer().control_record(window, field_control(n));
-        EXPECT_EQ(rec->spec.kind, c.kind) << c.type;
-        EXPECT_EQ(rec->spec.password, c.password) << c.type;
-        EXPECT_EQ(rec->spec.align, c.align) << c.type;
-        EXPECT_EQ(rec->spec.rect, geom_cell_rect(n, 10, 4)) << c.type;
-        if (c.kind == platform::ControlKind::Edit) EXPECT_EQ(rec->spec.text, "1abc") << c.type;
+        EXPECT_EQ(rec->def.kind, c.kind) << c.type;
+        EXPECT_EQ(rec->def.password, c.password) << c.type;
+        EXPECT_EQ(rec->def.align, c.align) << c.type;
+        EXPECT_EQ(rec->def.rect, geom_cell_rect(n, 10, 4)) << c.type;
+        if (c.kind == platform::ControlKind::Edit) EXPECT_EQ(rec->def.text, "1abc") << c.type;
         else EXPECT_TRUE(rec->checked);
         ++n;
     }
@@ -180,7 +180,7 @@ TEST_F(Controls, FieldsBecomeEditsCheckBoxesOrPasswordEdits) {
 TEST_F(Controls, ADropDownListHoldsItsEntriesAndChoice) {
     const std::string entries[] = {"Efectivo", "Tarjeta", "Transferencia"};
     ASSERT_EQ(control_dropdown(window, 2000, 3, 10, 15, entries, 1), 0);
-    EXPECT_EQ(layer().control_record(window, 2000)->spec.items.size(), 3u);
+    EXPECT_EQ(layer().control_record(window, 2000)->def.items.size(), 3u);
     EXPECT_EQ(layer().selection(window, 2000), 1);
 }
 

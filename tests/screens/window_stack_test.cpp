@@ -64,7 +64,7 @@ TEST_F(WindowStack, PushingAWindowOnTheStackRaisesItWithItsRuntime) {
 
 TEST_F(WindowStack, AModalWindowDisablesItsOwnerWhichIsFocusedAgainAfter) {
     const WindowId owner = open();
-    platform::ControlSpec edit;
+    platform::ControlDef edit;
     edit.kind = platform::ControlKind::Edit;
     edit.id = 2000;
     layer().create_control(owner, edit);
@@ -82,7 +82,7 @@ TEST_F(WindowStack, TheGeometryOverrideResetsWhenTheFormCloses) {
     geom_set_override(40, 10);
     geom_set_margins(2, -1, 3, -1);
     const WindowId w = open();
-    EXPECT_EQ(layer().window_record(w)->spec.cols, 40);
+    EXPECT_EQ(layer().window_record(w)->def.cols, 40);
     EXPECT_EQ(geom_current().cols, 40);
     EXPECT_EQ(geom_current().extra_rows, 3);
     win_destroy(w);
@@ -100,8 +100,8 @@ TEST_F(WindowStack, AFormAboveTheWorkAreaScrollsByTheExcess) {
     const platform::HeadlessWindow* rec = layer().window_record(w);
     EXPECT_EQ(rec->scroll_h, 120 * 12 - work.width);
     EXPECT_EQ(rec->scroll_v, 100 * 24 - work.height);
-    EXPECT_EQ(rec->spec.client.width, work.width);
-    EXPECT_EQ(rec->spec.client.height, work.height);
+    EXPECT_EQ(rec->def.client.width, work.width);
+    EXPECT_EQ(rec->def.client.height, work.height);
     win_destroy(w);
     const WindowId small = open();
     EXPECT_EQ(layer().window_record(small)->scroll_v, 0);
