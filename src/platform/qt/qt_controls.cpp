@@ -34,7 +34,7 @@ Qt::Alignment qt_align(Align align) {
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-QTableWidget* make_list_view(const ControlSpec& def, QWidget* parent, int row_height) {
+QTableWidget* make_list_view(const ControlDef& def, QWidget* parent, int row_height) {
     auto* table = new QTableWidget(0, static_cast<int>(def.columns.size()), parent);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -70,7 +70,7 @@ QIcon image_of(const std::string& path) {
 
 }  // namespace
 
-QWidget* QtLayer::make_control(QtWindow& w, const ControlSpec& def) {
+QWidget* QtLayer::make_control(QtWindow& w, const ControlDef& def) {
     QWidget* canvas = w.canvas;
     const WindowId window = w.frame->id();
     const ControlId id = def.id;
@@ -144,7 +144,7 @@ QWidget* QtLayer::make_control(QtWindow& w, const ControlSpec& def) {
     return nullptr;
 }
 
-bool QtLayer::do_create_control(WindowId window, const ControlSpec& def) {
+bool QtLayer::do_create_control(WindowId window, const ControlDef& def) {
     QtWindow* w = find(window);
     if (w == nullptr || def.id == kNoControl || w->controls.count(def.id) != 0) return false;
     QWidget* widget = make_control(*w, def);

@@ -114,7 +114,7 @@ bool QtLayer::person_present() const { return !action_script().given(); }
 
 // --- Windows ---------------------------------------------------------------
 
-WindowId QtLayer::do_create_window(const WindowSpec& def) {
+WindowId QtLayer::do_create_window(const WindowDef& def) {
     const WindowId id = next_id_++;
     QtWindow& w = windows_[id];
     w.def = def;
@@ -401,7 +401,7 @@ void QtLayer::notice(std::string_view text) {
     std::fflush(stderr);
 }
 
-void QtLayer::do_set_font(const FontSpec& font) {
+void QtLayer::do_set_font(const FontDef& font) {
     font_ = qt_fitted_font(font.face, font.height, font.width, font.weight >= 700);
 }
 

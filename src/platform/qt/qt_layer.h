@@ -37,13 +37,13 @@ class KeyFilter;
 class LayerFrame;
 
 struct QtControl {
-    ControlSpec def;
+    ControlDef def;
     QWidget* widget = nullptr;
     int row_height = 0;   // list view: the font's character height
 };
 
 struct QtWindow {
-    WindowSpec def;
+    WindowDef def;
     LayerFrame* frame = nullptr;   // the top-level window
     QWidget* canvas = nullptr;     // the client area
     ControlId focus = kNoControl;
@@ -82,7 +82,7 @@ protected:
     void do_play_key(WindowId window, ControlId control, Key key) override;
     void do_play_type(WindowId window, ControlId control, std::string_view text) override;
 
-    WindowId do_create_window(const WindowSpec& def) override;
+    WindowId do_create_window(const WindowDef& def) override;
     void do_destroy_window(WindowId window) override;
     void do_show_window(WindowId window) override;
     void do_set_title(WindowId window, std::string_view title) override;
@@ -95,7 +95,7 @@ protected:
     bool do_window_exists(WindowId window) const override;
     PixelRect do_work_area() const override;
 
-    bool do_create_control(WindowId window, const ControlSpec& def) override;
+    bool do_create_control(WindowId window, const ControlDef& def) override;
     void do_destroy_control(WindowId window, ControlId control) override;
     void do_move_control(WindowId window, ControlId control, PixelRect rect) override;
     void do_show_control(WindowId window, ControlId control, bool shown) override;
@@ -121,7 +121,7 @@ protected:
     PixelRect do_list_row_rect(WindowId window, ControlId control, int row) const override;
     int do_list_column_width(WindowId window, ControlId control, int column) const override;
 
-    void do_set_font(const FontSpec& font) override;
+    void do_set_font(const FontDef& font) override;
     void do_run_until(WindowId window, const std::function<bool()>& waiting) override;
     void do_post_action(WindowId window, int action) override;
     int do_popup_menu(WindowId window, std::span<const MenuItem> items, PixelRect at) override;
@@ -144,7 +144,7 @@ private:
     std::pair<WindowId, ControlId> owner_of(const QWidget* widget) const;
     // The widget dialogs and boxes are shown over.
     QWidget* dialog_parent(WindowId window) const;
-    QWidget* make_control(QtWindow& w, const ControlSpec& def);
+    QWidget* make_control(QtWindow& w, const ControlDef& def);
     // Whether the person's own doings are reported: not while a script
     // plays the person.
     bool person_present() const;

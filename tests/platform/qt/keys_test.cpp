@@ -32,19 +32,19 @@ protected:
         vtl::test::qt_test_app();
         layer = std::make_unique<QtLayer>();
         layer->set_events(&events);
-        WindowSpec def;
+        WindowDef def;
         def.title = "Prueba";
         def.client = {-1, -1, 400, 200};
         window = layer->create_window(def);
         for (int i = 0; i < 3; ++i) {
-            ControlSpec edit;
+            ControlDef edit;
             edit.kind = ControlKind::Edit;
             edit.id = kField1 + i;
             edit.rect = {10, 10 + 30 * i, 120, 24};
             edit.limit = 10;
             ASSERT_TRUE(layer->create_control(window, edit));
         }
-        ControlSpec ok;
+        ControlDef ok;
         ok.kind = ControlKind::Button;
         ok.id = kOk;
         ok.text = "Ok";

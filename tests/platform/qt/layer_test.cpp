@@ -43,19 +43,19 @@ protected:
     void TearDown() override { ui_session_stop(); }
 
     WindowId open_form(WindowId owner = kNoWindow) {
-        WindowSpec def;
+        WindowDef def;
         def.title = "Ficha";
         def.owner = owner;
         def.modal = owner != kNoWindow;
         def.client = {-1, -1, 300, 120};
         const WindowId w = layer->create_window(def);
-        ControlSpec edit;
+        ControlDef edit;
         edit.kind = ControlKind::Edit;
         edit.id = kField;
         edit.rect = {10, 10, 120, 24};
         edit.limit = 5;
         layer->create_control(w, edit);
-        ControlSpec ok;
+        ControlDef ok;
         ok.kind = ControlKind::Button;
         ok.id = kOk;
         ok.text = "Ok";
@@ -109,7 +109,7 @@ TEST_F(QtLayerTest, ControlsStandAtTheScreensPixels) {
     layer->set_scroll_range(w, 50, 70);
     EXPECT_EQ(layer->canvas(w)->size(), QSize(350, 190));
     // Focusing a field beyond the visible part scrolls to it.
-    ControlSpec far;
+    ControlDef far;
     far.kind = ControlKind::Edit;
     far.id = kField + 1;
     far.rect = {300, 160, 40, 24};
@@ -121,7 +121,7 @@ TEST_F(QtLayerTest, ControlsStandAtTheScreensPixels) {
 
 TEST_F(QtLayerTest, ListViewIsAFullRowGridOfBlackOnLightBlue) {
     const WindowId w = open_form();
-    ControlSpec def;
+    ControlDef def;
     def.kind = ControlKind::ListView;
     def.id = kList;
     def.rect = {10, 90, 280, 200};
