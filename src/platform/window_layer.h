@@ -131,12 +131,6 @@ enum class FileDialog { Open, Save, Folder };
 // What the person does to a list view.
 enum class GridEvent { Click = 1, DoubleClick = 2, RightClick = 3, Enter = 4 };
 
-// Earlier names of the three description types, kept while a backend
-// still uses them; new code uses the names above.
-using WindowSpec = WindowDef;
-using ControlSpec = ControlDef;
-using FontSpec = FontDef;
-
 // The screens' side of the layer: the backend reports here what the person
 // did. Each call runs on the UI thread, inside a loop, a pump or an
 // operation that changes the focus.

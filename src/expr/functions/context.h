@@ -39,8 +39,7 @@ struct RegisteredFunction {
 
 
 struct FuncContext {
-    std::array<RegisteredFunction, kFuncRegisteredMax> registered;
-    int registered_count = 0;
+    std::vector<RegisteredFunction> registered;   // at most kFuncRegisteredMax
     std::uint32_t generation = 0;
     std::array<SortList, kSortListsMax> sort_lists;
     const RecordFunctions* records = nullptr;

@@ -99,8 +99,8 @@ int builtin_number(std::string_view name) {
 
 int registered_number(std::string_view name) {
     const FuncContext& c = func_context();
-    for (int i = 0; i < c.registered_count; ++i)
-        if (c.registered[static_cast<std::size_t>(i)].name == name) return kFuncRegisteredFirst + i;
+    for (std::size_t i = 0; i < c.registered.size(); ++i)
+        if (c.registered[i].name == name) return kFuncRegisteredFirst + static_cast<int>(i);
     return 0;
 }
 
@@ -126,7 +126,7 @@ ErrCode run(int number, const FuncCall& call) {
     }
     const int slot = number - kFuncRegisteredFirst;
     const FuncContext& c = func_context();
-    if (slot < 0 || slot >= c.registered_count || c.registered[static_cast<std::size_t>(slot)].entry == nullptr)
+    if (slot < 0 || slot >= static_cast<int>(c.registered.size()) || c.registered[static_cast<std::size_t>(slot)].entry == nullptr)
         return err::kSyntaxError;
     Value result = call.token.kind & kind::kText ? Value::empty_text() : Value::number(0);
     const bool wants_text = result.text;
@@ -172,17 +172,16 @@ ErrCode func_register(std::string_view name, FuncEntry entry) {
         c.registered[static_cast<std::size_t>(n - kFuncRegisteredFirst)].entry = entry;
         return func_list_store();
     }
-    if (c.registered_count >= kFuncRegisteredMax) return err::kDataOutBound;
-    c.registered[static_cast<std::size_t>(c.registered_count++)] = RegisteredFunction{std::string(name), entry};
+    if (c.registered.size() >= kFuncRegisteredMax) return err::kDataOutBound;
+    c.registered.push_back(RegisteredFunction{std::string(name), entry});
     ++c.generation;
     return func_list_store();
 }
 
 void func_unregister_all() {
     FuncContext& c = func_context();
-    if (c.registered_count == 0) return;
-    for (RegisteredFunction& r : c.registered) r = RegisteredFunction{};
-    c.registered_count = 0;
+    if (c.registered.empty()) return;
+    c.registered.clear();
     ++c.generation;
 }
 
@@ -193,9 +192,9 @@ ErrCode func_list_store() {
         list += b.name;
     }
     const FuncContext& c = func_context();
-    for (int i = 0; i < c.registered_count; ++i) {
+    for (const RegisteredFunction& r : c.registered) {
         list += kListJoiner;
-        list += c.registered[static_cast<std::size_t>(i)].name;
+        list += r.name;
     }
     return core::env_set(core::env::kSettings, core::env::kFuncList, core::strval_of(list));
 }
