@@ -4,7 +4,8 @@
 // cancels. Prints the confirmed texts, one a line, and ends with 0; a
 // cancelled form ends with 122, a failure with its code. The window layer
 // follows the environment (VENTALIO_UI, VENTALIO_SCRIPT,
-// VENTALIO_TRANSCRIPT).
+// VENTALIO_TRANSCRIPT): Qt where there is a display or VENTALIO_UI=qt asks
+// for it, where VENTALIO_SHOT=FILE.png writes the form as it waits.
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "expr/stores/var_lifecycle.h"
 #include "platform/key_actions.h"
 #include "platform/os_path.h"
+#include "platform/qt/qt_session.h"
 #include "platform/text_codec.h"
 #include "platform/ui_session.h"
 #include "screens/controls.h"
@@ -77,9 +79,7 @@ void fail(core::ErrCode code) {
     std::fprintf(stderr, "%s\n", text.c_str());
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int show_demo(int argc, char** argv) {
     if (argc != 2) {
         std::fputs("usage: screen-demo NAME\n", stderr);
         return 2;
@@ -136,5 +136,14 @@ int main(int argc, char** argv) {
     screens::win_reset();
     platform::ui_session_stop();
     core::core_stop();
+    return status;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (const int code = platform::qt::qt_layer_start(argc, argv); code != 0) return code;
+    const int status = show_demo(argc, argv);
+    platform::qt::qt_layer_stop();
     return status;
 }

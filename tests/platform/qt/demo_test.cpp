@@ -17,7 +17,7 @@
 namespace {
 
 const std::string kFixtures = std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/screens";
-const std::string kDemo = std::string(VENTALIO_BIN_DIR) + "/screen-demo-qt";
+const std::string kDemo = std::string(VENTALIO_BIN_DIR) + "/screen-demo";
 
 std::string read(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -73,7 +73,7 @@ TEST_F(QtDemo, AScriptThatEndsEarlyStillEndsTheRun) {
 }
 
 TEST_F(QtDemo, QtAskedForWithoutADisplayEndsWith185) {
-    for (const char* program : {"screen-demo-qt", "ventalio"}) {
+    for (const char* program : {"screen-demo", "ventalio"}) {
         const Outcome r = run("env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM VENTALIO_UI=qt '" +
                           std::string(VENTALIO_BIN_DIR) + "/" + program + "' DEMO");
         EXPECT_EQ(r.status, 185) << program;
