@@ -39,6 +39,9 @@ char byte_of(char32_t c) {
 
 }  // namespace
 
+char32_t cp1252_code_point(unsigned char byte) { return code_point(byte); }
+char cp1252_byte(char32_t c) { return byte_of(c); }
+
 std::string cp1252_to_utf8(std::string_view text) {
     std::string out;
     out.reserve(text.size() + text.size() / 4);

@@ -13,4 +13,10 @@ namespace vtl::platform {
 std::string cp1252_to_utf8(std::string_view text);
 std::string utf8_to_cp1252(std::string_view text);
 
+// One character each way: the code point of a byte, and the byte of a code
+// point ("?" when the code page has none). Backends with their own string
+// types convert through these.
+char32_t cp1252_code_point(unsigned char byte);
+char cp1252_byte(char32_t code_point);
+
 }  // namespace vtl::platform
