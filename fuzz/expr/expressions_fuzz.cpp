@@ -21,10 +21,6 @@ namespace {
 class ImpatientScreen final : public vtl::platform::WindowLayer {
 public:
     bool headless() const override { return true; }
-    vtl::platform::BoxAnswer message_box(std::string_view, std::string_view, vtl::platform::BoxButtons,
-                                         vtl::platform::BoxIcon) override {
-        return vtl::platform::BoxAnswer::NotShown;
-    }
     void notice(std::string_view) override {}
     bool pump() override { return ++pumps_ % 4 != 0; }
 
