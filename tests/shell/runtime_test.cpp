@@ -170,6 +170,20 @@ TEST_F(RuntimeTest, StopPicksSessionThenStageThreeThenFreeing) {
     }
 }
 
+// A command run from RUN starts clean: an error text or a pending error
+// left by the start never shows in its error box.
+TEST_F(RuntimeTest, ARunCommandShowsItsOwnErrorNotOneLeftFromTheStart) {
+    ASSERT_EQ(start("VTLAPL00:ZarozErevu", 2, "ventalio /RUN:'Nada'"), 0);
+    core::env_set_error_text(130, core::strval_of("resto del arranque"), false);
+    core::err_raise(core::kRaiseForce, core::Origin::DataFile, 130);
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(menu_session(""), 163);
+    const std::string shown = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(shown.find("resto del arranque"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("Proceso no definido"), std::string::npos) << shown;
+    EXPECT_NE(core::err_pending().origin, core::Origin::DataFile);
+}
+
 // The dictionary's steps: the load, its second try from DPATH, flag 4, the
 // console's "no dictionary", and a variable per file.
 TEST_F(RuntimeTest, EachDeclaredFileNamesAVariableHoldingItsNumber) {
