@@ -1,8 +1,12 @@
 // The data layer's share of the process: the declaration tables of the
 // record files, per declared file its control record and its key index,
-// and the table of selection sets. Everything runs on the user-interface thread; nothing here is
+// the table of selection sets and the relational update rules loaded.
+// Everything runs on the user-interface thread; nothing here is
 // synchronised.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "data/declarations.h"
 #include "data/file_ctrl.h"
@@ -16,6 +20,7 @@ struct DataContext {
     DataFileCtrl ctrl[kMaxFiles];
     KeyIndex index[kMaxFiles];
     SelectionSet selections[kMaxSelections];
+    std::vector<std::string> rules;
 };
 
 // The one data context of the process, constant-initialised.

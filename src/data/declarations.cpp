@@ -63,6 +63,9 @@ ErrCode declare_key(int file, std::span<const KeyPart> parts) {
 
 void declarations_clear() {
     D() = Declarations{};
+    // Rules and selections name files by number: they go with the files.
+    data_context().rules.clear();
+    for (SelectionSet& set : data_context().selections) set = SelectionSet{};
     for (int s : {env_sect::kFileNames, env_sect::kFileFolders, env_sect::kFieldNames, env_sect::kFileOptions})
         core::env_truncate(s, 0);
 }

@@ -101,7 +101,8 @@ ErrCode declare_field(StrVal name, std::uint16_t width, char type);
 ErrCode declare_key(int file, std::span<const KeyPart> parts);
 
 // Forgets every declaration (record files must be closed first) and clears
-// the names in sections 1 to 4.
+// the names in sections 1 to 4, the update rules loaded and every
+// selection set.
 void declarations_clear();
 
 int decl_file_count();

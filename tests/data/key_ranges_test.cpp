@@ -78,6 +78,26 @@ TEST_F(KeyRangesTest, WalksWithinLimitAndCondition) {
     }
 }
 
+std::string g_seen;
+core::ErrCode note_progress(core::StrVal first_field) {
+    g_seen += std::string(first_field.view()) + " ";
+    return g_seen.size() > 30 ? core::err::kCancelled : 0;
+}
+
+TEST_F(KeyRangesTest, ProgressSeesTheKeysFirstFieldAndMayCancel) {
+    g_seen.clear();
+    ASSERT_EQ(dat_find(kClientes, 2, strval_of(""), find_flag::kNear), 1);
+    // Key 2 begins with the town.
+    EXPECT_EQ(dat_locate(kClientes, move_flag::kNext, strval_of("CODIGO{clientes}=='000040'"), strval_of(""),
+                         &note_progress),
+              0);
+    EXPECT_EQ(g_seen, "Huesca     Teruel     ");
+    EXPECT_EQ(dat_locate(kClientes, move_flag::kNext | move_flag::kScanFirst, strval_of("0"), strval_of(""),
+                         &note_progress),
+              122);
+    EXPECT_EQ(g_seen, "Huesca     Teruel     Zaragoza   ");
+}
+
 TEST_F(KeyRangesTest, LimitCheck) {
     using namespace move_flag;
     ASSERT_EQ(dat_find(kClientes, 1, strval_of("000020"), 0), 0);
