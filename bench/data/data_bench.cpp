@@ -60,7 +60,7 @@ struct Started {
 // Codes in a scrambled order, so that inserts land all over the lists.
 std::string record(int i, int n) {
     const int code = static_cast<int>((static_cast<long long>(i) * 7919) % n);
-    char buf[40];
+    char buf[64];
     std::snprintf(buf, sizeof buf, "%06dCliente %-12dCiudad%04d", code, code, code % 97);
     return std::string(buf, 36);
 }
@@ -95,7 +95,7 @@ void BM_Find(benchmark::State& state) {
     data::dat_open(1, 0);
     fill(n);
     int i = 0;
-    char code[8];
+    char code[16];
     for (auto _ : state) {
         std::snprintf(code, sizeof code, "%06d", (i++ * 31) % n);
         benchmark::DoNotOptimize(data::dat_find(1, 1, core::strval_of(code), 0));
