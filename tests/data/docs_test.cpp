@@ -15,55 +15,15 @@
 #include <vector>
 
 #include "app/run_program.h"
+#include "docs_blocks.h"
 #include "platform/text_codec.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Block {
-    std::string info;
-    std::vector<std::string> lines;
-};
-
-std::vector<Block> fenced_blocks(const std::string& text) {
-    std::vector<Block> blocks;
-    bool open = false;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        const std::string line = text.substr(at, end - at);
-        at = end + 1;
-        if (line.rfind("```", 0) == 0) {
-            if (!open) blocks.push_back(Block{line.substr(3), {}});
-            open = !open;
-        } else if (open) {
-            blocks.back().lines.push_back(line);
-        }
-    }
-    return blocks;
-}
-
-std::string without_trailing_blanks(const std::string& text) {
-    std::string out, line;
-    for (char c : text) {
-        if (c == '\r') continue;
-        if (c == '\n') {
-            line.erase(line.find_last_not_of(' ') + 1);
-            out += line + "\n";
-            line.clear();
-        } else {
-            line += c;
-        }
-    }
-    line.erase(line.find_last_not_of(' ') + 1);
-    return out + line;
-}
-
 TEST(DictionaryDocs, ExamplesLoadAndRunAsWritten) {
-    std::ifstream in(fs::path(VENTALIO_SOURCE_DIR) / "docs" / "dictionary.md", std::ios::binary);
-    const std::string doc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string doc = vtl::test::doc_page("dictionary.md");
     ASSERT_FALSE(doc.empty());
     const std::string kDictionary = "dictionary ";
     const std::string kConsole = "$ ventalio-console ";
@@ -71,7 +31,7 @@ TEST(DictionaryDocs, ExamplesLoadAndRunAsWritten) {
     const fs::path settings = fs::path(VENTALIO_SOURCE_DIR) / "apps" / "ventalio" / "VTCLCFIX.DAT";
     std::unique_ptr<vtl::test::ScratchFolder> shop;
     int shops = 0, commands = 0;
-    for (const Block& b : fenced_blocks(doc)) {
+    for (const vtl::test::DocBlock& b : vtl::test::doc_blocks(doc)) {
         if (b.info.rfind(kDictionary, 0) == 0) {
             const std::string name = b.info.substr(kDictionary.size());
             if (name == "VTDICC.DAT" || shop == nullptr) {
@@ -98,7 +58,7 @@ TEST(DictionaryDocs, ExamplesLoadAndRunAsWritten) {
                                                  vtl::test::Collect::Out)
                         : vtl::test::run_program("ventalio", command.substr(kProgram.size()), shop->path(),
                                                  vtl::test::Collect::Err);
-            EXPECT_EQ(without_trailing_blanks(r.text), without_trailing_blanks(expected)) << command;
+            EXPECT_EQ(vtl::test::without_trailing_blanks(r.text), vtl::test::without_trailing_blanks(expected)) << command;
             ++commands;
         }
     }

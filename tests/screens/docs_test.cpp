@@ -12,42 +12,19 @@
 #include <vector>
 
 #include "app/run_program.h"
+#include "docs_blocks.h"
 #include "platform/text_codec.h"
 
 namespace vtl::test {
 namespace {
 
-struct Block {
-    std::string info;
-    std::vector<std::string> lines;
-};
-
-std::vector<Block> fenced_blocks(const std::string& text) {
-    std::vector<Block> blocks;
-    bool open = false;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.rfind("```", 0) == 0) {
-            if (!open) blocks.push_back(Block{line.substr(3), {}});
-            open = !open;
-        } else if (open) {
-            blocks.back().lines.push_back(line);
-        }
-    }
-    return blocks;
-}
-
 void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 TEST(ScreensDocs, EveryExampleRunsAsWritten) {
-    std::ifstream in(std::string(VENTALIO_SOURCE_DIR) + "/docs/screens.md");
-    std::stringstream all;
-    all << in.rdbuf();
-    const std::vector<Block> blocks = fenced_blocks(all.str());
+    const std::vector<DocBlock> blocks = doc_blocks(doc_page("screens.md"));
     ScratchFolder folder("vtl-screens-docs", false);
     int runs = 0;
-    for (const Block& b : blocks) {
+    for (const DocBlock& b : blocks) {
         const std::string kind = b.info.substr(0, b.info.find(' '));
         const std::string name = b.info.find(' ') == std::string::npos ? "" : b.info.substr(b.info.find(' ') + 1);
         std::string text;
