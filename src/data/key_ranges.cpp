@@ -52,11 +52,7 @@ ErrCode dat_peek(int file, int key, StrVal value, int part) {
     FileRef ref;
     if (ErrCode e = dat_keyed_ref(file, ref)) return e;
     if (ErrCode e = dat_buffer_check(ref.number)) return e;
-    if (key != kKeepKey) {
-        if (key < 1 || key > ref.decl->key_count) return dat_fail_field(ref.number, 0);
-        ref.ctrl->current_key = static_cast<std::uint16_t>(key);
-    }
-    if (ref.ctrl->current_key == 0) ref.ctrl->current_key = 1;
+    if (ErrCode e = dat_use_key(ref, key)) return e;
     SearchResult found;
     if (ErrCode e = dat_index_search(ref, ref.ctrl->current_key, value, SearchMode::Find, found)) return e;
     if (part != 0 && found.status != status_code(Status::End))

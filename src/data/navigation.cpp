@@ -20,15 +20,20 @@ void clear_buffer(const FileRef& ref) { dat_clear(ref.number, false); }
 
 }  // namespace
 
-ErrCode dat_find(int file, int key, StrVal value, std::uint8_t flags) {
-    FileRef ref;
-    if (ErrCode e = dat_keyed_ref(file, ref)) return e;
-    if (ErrCode e = dat_buffer_check(ref.number)) return e;
+ErrCode dat_use_key(FileRef& ref, int key) {
     if (key != kKeepKey) {
         if (key < 1 || key > ref.decl->key_count) return dat_fail_field(ref.number, 0);
         ref.ctrl->current_key = static_cast<std::uint16_t>(key);
     }
     if (ref.ctrl->current_key == 0) ref.ctrl->current_key = 1;
+    return core::err::kOk;
+}
+
+ErrCode dat_find(int file, int key, StrVal value, std::uint8_t flags) {
+    FileRef ref;
+    if (ErrCode e = dat_keyed_ref(file, ref)) return e;
+    if (ErrCode e = dat_buffer_check(ref.number)) return e;
+    if (ErrCode e = dat_use_key(ref, key)) return e;
     SearchResult found;
     if (ErrCode e = dat_index_search(ref, ref.ctrl->current_key, value, SearchMode::Find, found)) return e;
     if (found.status == 0 || (found.status == 1 && (flags & find_flag::kNear) != 0)) {

@@ -10,6 +10,7 @@
 
 #include "core/errcode.h"
 #include "core/strval.h"
+#include "data/file_ref.h"
 
 namespace vtl::data {
 
@@ -36,6 +37,10 @@ inline constexpr std::uint8_t kBottom = 0x20;
 inline constexpr std::uint8_t kTop = 0x24;
 inline constexpr std::uint8_t kScanFirst = 0x80;
 }  // namespace move_flag
+
+// Makes the key current for a search (kKeepKey keeps it; a current key of
+// 0 counts as 1): 168 for a key above the file's key count.
+ErrCode dat_use_key(FileRef& ref, int key);
 
 // Makes the key current (kKeepKey keeps it; a current key of 0 counts as
 // 1) and finds the value in its list: the first entry whose key begins

@@ -17,13 +17,9 @@ namespace act = platform::action;
 using platform::ControlId;
 using platform::WindowId;
 
-constexpr int kFirstInput = 2000;
-constexpr int kLastInput = 2999;
 constexpr ErrCode kClearedBit = 0x04;
 constexpr ErrCode kCloseBit = 0x08;
 constexpr ErrCode kReportMask = 0x1C;
-
-bool input_control(ControlId id) { return id >= kFirstInput && id <= kLastInput; }
 
 struct CommandRange {
     int first;

@@ -31,6 +31,9 @@ struct DispatchResult {
     int follow_ups = 0;        // rounds the follow-up handler gave
 };
 
+// Whether a control is an input that read-back stores: ids 2000 to 2999.
+inline bool input_control(platform::ControlId id) { return id >= 2000 && id <= 2999; }
+
 // Dispatches to the window's runtime (the top window when kNoWindow).
 DispatchResult dispatch_action(int action, platform::WindowId window = platform::kNoWindow);
 

@@ -17,14 +17,10 @@ namespace act = platform::action;
 using platform::ControlId;
 using platform::WindowId;
 
-constexpr int kFirstInput = 2000;
-constexpr int kLastInput = 2999;
 constexpr int kPrefixStack = 30;   // the environment stack typed prefixed text goes to
 constexpr int kCommandKey = 4;
 constexpr int kConfirmCommand = 3100;
 constexpr int kProgressCancel = 1110;
-
-bool input_control(ControlId id) { return id >= kFirstInput && id <= kLastInput; }
 
 class ScreenEvents final : public platform::WindowEvents {
 public:
