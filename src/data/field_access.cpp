@@ -11,11 +11,10 @@
 #include "data/dictionary.h"
 #include "data/file_ref.h"
 #include "data/record_buffer.h"
-#include "expr/formatting/dates.h"
+#include "expr/formatting/compact_dates.h"
 #include "expr/formatting/format_mask.h"
 #include "expr/formatting/format_number.h"
 #include "expr/formatting/format_value.h"
-#include "expr/stores/sysvars.h"
 
 namespace vtl::data {
 
@@ -27,15 +26,6 @@ constexpr char kFieldBraceOpen = '{';
 constexpr char kFieldBraceClose = '}';
 constexpr std::string_view kFieldRefText = "Field:";
 constexpr std::string_view kDigits = "0123456789";
-
-// Compact F dates: the year's tens digit of 2000 to 2099 is stored this
-// much above its digit ("0" becomes "A").
-constexpr int kCenturyLetterShift = 17;
-constexpr std::size_t kCompactDateWidth = 6;
-constexpr std::size_t kDateDigits = 8;
-constexpr int kFirstCompactYear = 1900;
-constexpr int kLastCompactYear = 2099;
-constexpr int kSecondCentury = 2000;
 
 // The bits an N field's "D" form is stored with.
 constexpr long long kDFormMask = 10;
@@ -79,54 +69,7 @@ std::string_view trim(std::string_view s) {
 
 bool all_digits(std::string_view s) { return s.find_first_not_of(kDigits) == std::string_view::npos; }
 
-bool compact_date_field(const FieldDecl& d) {
-    return d.type == 'F' && d.width == kCompactDateWidth &&
-           expr::sysvar_test(static_cast<int>(expr::SysVar::Compat), kCompatCompactDates);
-}
-
-int two_digits(std::string_view s) { return (s[0] - '0') * 10 + (s[1] - '0'); }
-
-// YYYYMMDD or YYMMDD into the six stored characters; 168 for another
-// form or a year outside the two centuries.
-ErrCode compact_date(std::string_view value, std::string& out) {
-    const std::string_view v = trim(value);
-    if (v.empty()) {
-        out.assign(kCompactDateWidth, ' ');
-        return err::kOk;
-    }
-    if (!all_digits(v) || (v.size() != kDateDigits && v.size() != kCompactDateWidth))
-        return fail_data(err::kDataOutBound, v);
-    const std::string_view yymmdd = v.substr(v.size() - kCompactDateWidth);
-    const int year = v.size() == kDateDigits ? two_digits(v) * 100 + two_digits(v.substr(2))
-                                             : expr::year_from_two_digits(two_digits(v));
-    if (year < kFirstCompactYear || year > kLastCompactYear) return fail_data(err::kDataOutBound, v);
-    out.assign(yymmdd);
-    if (year >= kSecondCentury) out[0] = static_cast<char>(out[0] + kCenturyLetterShift);
-    if (out[2] == '0') out[2] = ' ';
-    if (out[4] == '0') out[4] = ' ';
-    return err::kOk;
-}
-
-// The six stored characters read back as YYYYMMDD.
-std::string expand_compact_date(std::string_view stored) {
-    if (trim(stored).empty()) return std::string(kDateDigits, ' ');
-    const char first = stored[0];
-    std::string out;
-    if (first >= 'A' && first <= 'Z') {
-        out = "20";
-        out.push_back(static_cast<char>(first - kCenturyLetterShift));
-    } else if (first >= '0' && first <= '9') {
-        out = "19";
-        out.push_back(first);
-    } else {
-        out = "  ";
-        out.push_back(first);
-    }
-    out.append(stored.substr(1));
-    for (char& c : out)
-        if (c == ' ') c = '0';
-    return out;
-}
+bool compact_date_field(const FieldDecl& d) { return expr::compact_date_applies(d.type, d.width); }
 
 // A stored "Dn": n xor 10, as decimal text.
 std::string d_form(std::string_view stored) {
@@ -154,9 +97,10 @@ StrVal stored_text(const FieldDecl& d, StrVal value) {
     const char type = d.type;
     if (type >= '1' && type <= '9') return digit_type_text(type, value, d.width);
     if (compact_date_field(d)) {
-        std::string out;
-        if (ErrCode e = compact_date(value.view(), out)) return core::strval_error(e);
-        return core::arena_text(out);
+        expr::CompactDate packed;
+        if (!expr::compact_date_pack(value.view(), packed))
+            return core::strval_error(fail_data(err::kDataOutBound, trim(value.view())));
+        return core::arena_text(expr::date_view(packed));
     }
     return expr::fmt_fit_field(type, value, d.width);
 }
@@ -208,7 +152,7 @@ StrVal field_value(int file, int field) {
     Located at;
     if (ErrCode e = locate(file, field, at)) return core::strval_error(e);
     const std::string_view stored(at.buffer.data() + at.decl->offset, at.decl->width);
-    if (compact_date_field(*at.decl)) return core::arena_text(expand_compact_date(stored));
+    if (compact_date_field(*at.decl)) return core::arena_text(expr::date_view(expr::compact_date_unpack(stored)));
     if (at.decl->type == 'N') {
         const std::string_view t = trim(stored);
         if (!t.empty() && t.front() == 'D') return core::arena_text(d_form(t));

@@ -30,6 +30,7 @@
 #include "core/errcode.h"
 #include "core/strval.h"
 #include "data/declarations.h"
+#include "expr/formatting/compact_dates.h"
 
 namespace vtl::data {
 
@@ -39,7 +40,7 @@ inline constexpr int kFieldNotFound = 0xFFFF;
 inline constexpr std::string_view kNumericFieldTypes = "NL123456789";
 
 // _COMPAT bit of the compact six-character F dates.
-inline constexpr std::int16_t kCompatCompactDates = 4;
+inline constexpr std::int16_t kCompatCompactDates = expr::kCompatCompactDates;
 
 // The field's stored text in a buffer part (1 working, 2 saved), as a view
 // into the environment table; the error value 151 (text "(File:f,

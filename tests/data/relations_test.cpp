@@ -6,6 +6,9 @@
 #include <string>
 
 #include "core/env_table.h"
+#include "core/hooks.h"
+#include "expr/language/arguments.h"
+#include "expr/stores/sysvars.h"
 #include "data/relations.h"
 #include "data/shop_fixture.h"
 
@@ -121,6 +124,80 @@ TEST_F(RelationsTest, UnderUpStatBit32EveryRecordOfThePrefixIsUpdated) {
         {"TELEFONO{clientes}", "1        "},
     };
     for (const auto& s : steps) EXPECT_EQ(eval(s[0]), s[1]) << s[0];
+}
+
+TEST_F(RelationsTest, UnderScrStatBit64TheTargetIsStepped) {
+    const std::string steps[][2] = {
+        {"FILESEL('clientes')", ""},
+        {"_SCRSTAT=64", "64"},
+        {"K$='000002'", "000002"},
+        {"FILEREL(1;1;1;2)", ""},                 // found, then stepped on
+        {"KEY$()", "000003"},
+        {"_RELRES", "2"},
+        {"_SCRSTAT", ""},                         // the bit is used up
+        {"FILEREL(1;1;1;2)", ""},                 // without it: no step
+        {"KEY$()", "000002"},
+        {"_RELRES", ""},
+        {"_SCRSTAT=64", "64"},
+        {"_LASTKEY=23", "23"},
+        {"K$='000003'", "000003"},
+        {"FILEREL(1;1;1;2)", ""},                 // stepped back
+        {"KEY$()", "000002"},
+        {"_LASTKEY=4", "4"},
+        {"_SCRSTAT=64", "64"},
+        {"K$=' '", " "},
+        {"FILEREL(1;1;1;2)", ""},                 // a blank value keeps near: 000001, then on
+        {"KEY$()", "000002"},
+        {"_RELRES", "2"},
+        {"_SCRSTAT=64", "64"},
+        {"K$='000001'", "000001"},
+        {"FILEREL(1;1;1;10;KEY$()=='000005')", ""},  // flag 8: on until the condition holds
+        {"KEY$()", "000005"},
+        {"_RELRES", "2"},
+        {"_SCRSTAT=64", "64"},
+        {"FILEREL(1;1;1;10;KEY$()=='NONE')", "2"},  // never true: stops at the end
+        {"_RELRES", "2"},
+        {"_SCRSTAT=64", "64"},
+        {"K$='000005'", "000005"},
+        {"FILEREL(1;1;1;2)", "2"},                // stepping past the last record
+        {"_RELRES", "2"},
+        {"FN#FLEN('clientes')", "4"},             // nothing was written
+    };
+    for (const auto& s : steps) EXPECT_EQ(eval(s[0]), s[1]) << s[0];
+}
+
+// Takes FILEREL's call in hook slot 3: leaves its flags in _USER01 and
+// answers 1 without touching a file.
+ErrCode relation_hook(const expr::ExprArgs& args, StrVal) {
+    std::int64_t flags = 0;
+    if (ErrCode e = expr::expr_arg_int(args, 4, 0, &flags)) return e;
+    expr::sysvar_set(expr::SysVar::User01, static_cast<std::int16_t>(flags));
+    return 1;
+}
+
+TEST_F(RelationsTest, UnderUpStatBit4HookSlot3TakesInserts) {
+    ASSERT_EQ(core::hook_set_as(&relation_hook, core::hook::kFileRelation), core::hook::kFileRelation);
+    const std::string steps[][2] = {
+        {"FILESEL('clientes')", ""},
+        {"CODIGO{clientes}='C060'", "C060"},
+        {"K$='~'", "~"},
+        {"FILEREL(1;1;1;4)", ""},                 // bit 4 not set: inserted here
+        {"FN#FLEN('clientes')", "5"},
+        {"_UPSTAT=5", "5"},
+        {"CODIGO{clientes}='C061'", "C061"},
+        {"FILEREL(1;1;1;6)", "1"},                // the hook's answer
+        {"_USER01", "6"},
+        {"FN#FLEN('clientes')", "5"},
+        {"K$='000002'", "000002"},
+        {"FILEREL(1;1;1;2)", ""},                 // no flag 4: found here
+        {"_USER01", "6"},
+    };
+    for (const auto& s : steps) EXPECT_EQ(eval(s[0]), s[1]) << s[0];
+    ASSERT_EQ(core::hook_set(nullptr, core::hook::kFileRelation), core::hook::kFileRelation);
+    EXPECT_EQ(eval("CODIGO{clientes}='C062'"), "C062");
+    EXPECT_EQ(eval("K$='~'"), "~");
+    EXPECT_EQ(eval("FILEREL(1;1;1;4)"), "") << "without a hook the insert is made here";
+    EXPECT_EQ(eval("FN#FLEN('clientes')"), "6");
 }
 
 }  // namespace

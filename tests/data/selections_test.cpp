@@ -4,6 +4,7 @@
 // update that rewrites each record once.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "data/context.h"
@@ -122,6 +123,31 @@ TEST_F(SelectionsTest, AStackOfThreePerFile) {
     ASSERT_EQ(dat_select(kClientes, 1, strval_of(""), strval_of(""), kNoMaximum, kStartAt, strval_of("")), 0);
     ASSERT_EQ(dat_close(kClientes), 0);
     for (const SelectionSet& set : data_context().selections) EXPECT_EQ(set.file, 0);
+}
+
+TEST_F(SelectionsTest, EightSetsAcrossFiles) {
+    ASSERT_EQ(dat_open(kLineas, 0x08), 2);
+    ASSERT_EQ(insert(kLineas, linea("F00001", "1", "TORNILLO")), 0);
+    ASSERT_EQ(declare_file(3, strval_of("otros"), strval_of(dir.runtime())), 0);
+    ASSERT_EQ(declare_field(strval_of("A"), 4, 'A'), 0);
+    const std::array<KeyPart, 1> key = {KeyPart{0, 4}};
+    ASSERT_EQ(declare_key(3, key), 0);
+    ASSERT_EQ(dat_open(3, 0), 2);
+    ASSERT_EQ(insert(3, "0001"), 0);
+    const auto select_all = [](int file) {
+        return dat_select(file, 1, strval_of(""), strval_of(""), kNoMaximum, kStartAt, strval_of(""));
+    };
+    for (int file : {kClientes, kClientes, kClientes, kLineas, kLineas, kLineas, 3, 3})
+        ASSERT_EQ(select_all(file), 0) << file;
+    // File 3 has room on its stack, but all eight sets are taken.
+    EXPECT_EQ(select_all(3), 168);
+    EXPECT_EQ(dat_select_count(3), 1u);
+    dat_select_release(kClientes);
+    EXPECT_EQ(select_all(3), 0);
+    EXPECT_EQ(select_all(3), 168);   // now its own stack is full
+    std::size_t used = 0;
+    for (const SelectionSet& set : data_context().selections) used += set.file != 0 ? 1 : 0;
+    EXPECT_EQ(used, 8u);
 }
 
 TEST_F(SelectionsTest, ASelectionNeedsTheKeyInFields) {

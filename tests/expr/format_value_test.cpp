@@ -10,6 +10,8 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "core/core_fixture.h"
+#include "expr/formatting/compact_dates.h"
+#include "expr/formatting/context.h"
 #include "expr/formatting/locale.h"
 #include "platform/os_clock.h"
 
@@ -96,6 +98,56 @@ TEST_F(FormatValueTest, ErrorValuesPassThrough) {
     EXPECT_EQ(core::strval_error_of(fmt_display('N', core::strval_error(150), 5)), 150);
     EXPECT_EQ(core::strval_error_of(fmt_store('D', core::strval_error(146), 8)), 146);
     EXPECT_EQ(core::strval_error_of(fmt_fit_field('A', core::strval_error(147), 3)), 147);
+}
+
+// The system variables at their start-up values, with _COMPAT bit 4 set.
+std::int16_t compact_dates_on(int index) {
+    switch (index) {
+        case sysvar::kCompat: return kCompatCompactDates;
+        case sysvar::kPrecis: return kDefaultPrecis;
+        case sysvar::kBaseYear: return kDefaultBaseYear;
+        case sysvar::kBreakYear: return kDefaultBreakYear;
+        default: return 0;
+    }
+}
+
+TEST_F(FormatValueTest, CompactFDates) {
+    struct Case {
+        bool compat;
+        bool display;
+        char type;
+        const char* text;
+        int width;
+        const char* expected;  // nullptr: fails with 168
+    };
+    const Case cases[] = {
+        // Storing: a letter for 2000 to 2099, blanks for leading zeros.
+        {true, false, 'F', "20050301", 6, "A5 3 1"},
+        {true, false, 'F', "19991231", 6, "991231"},
+        {true, false, 'F', "20991110", 6, "J91110"},
+        {true, false, 'F', "010305", 6, "A5 3 1"},  // typed DDMMYY, century from _BYEAR
+        {true, false, 'F', "", 6, "      "},
+        {true, false, 'F', "18991231", 6, nullptr},
+        {true, false, 'F', "20050301", 8, "20050301"},  // only a width of six is compact
+        {true, false, 'D', "20050301", 6, "050301"},    // only F fields
+        {false, false, 'F', "20050301", 6, "050301"},
+        // Displaying: the compact text stands for its eight digits.
+        {true, true, 'F', "A5 3 1", 8, "03-01-05"},
+        {true, true, 'F', "991231", 10, "12-31-1999"},
+        {true, true, 'F', "      ", 8, "        "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(1, c.type) + " '" + c.text + "' " + std::to_string(c.width));
+        format_context().sysvar = c.compat ? &compact_dates_on : nullptr;
+        const core::StrVal v = c.display ? fmt_display(c.type, strval_of(c.text), c.width)
+                                         : fmt_store(c.type, strval_of(c.text), c.width);
+        if (c.expected == nullptr) {
+            EXPECT_EQ(core::strval_error_of(v), core::err::kDataOutBound);
+        } else {
+            EXPECT_EQ(str(v), c.expected);
+        }
+        core::err_clear();
+    }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "core/blocks.h"
 #include "core/pending_error.h"
 #include "core/text_ops.h"
+#include "expr/formatting/compact_dates.h"
 #include "expr/formatting/dates.h"
 #include "expr/formatting/format_mask.h"
 #include "expr/formatting/format_number.h"
@@ -80,6 +81,12 @@ StrVal display_logical(StrVal stored, int width) {
 }
 
 StrVal display_date(char type, StrVal stored, int width) {
+    // A compact date is shown as the eight digits it reads back as.
+    ExpandedDate expanded{};
+    if (compact_date_applies(type, stored.len)) {
+        expanded = compact_date_unpack(stored.view());
+        stored = core::strval_of(date_view(expanded));
+    }
     const bool empty = core::text_trim(stored, core::kTrimBoth).len == 0;
     if ((type == 'F' && empty) || (width != kShortDateWidth && width != kLongDateWidth))
         return fit({}, width < 0 ? 0 : width, false);
@@ -140,8 +147,14 @@ StrVal fmt_fit_field(char type, StrVal text, int width) {
         case 'B':
         case 'C':
         case 'P': return fit(t, width, false);
-        case 'D':
         case 'F':
+            if (compact_date_applies(type, width)) {
+                CompactDate packed;
+                if (!compact_date_pack(t, packed)) return fail(core::err::kDataOutBound);
+                return core::arena_text(date_view(packed));
+            }
+            [[fallthrough]];
+        case 'D':
             if (t.size() == kDateTextLen && width == static_cast<int>(kDateInSixLen))
                 return core::arena_text(t.substr(kDateTextLen - kDateInSixLen));
             return fit(t, width, false);

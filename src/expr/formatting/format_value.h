@@ -27,7 +27,9 @@ inline constexpr int kLongDateWidth = 10;
 
 // The text cut or padded to a field's width by the field rules: A, B, C and
 // P left-aligned; D and F the same, except that a date text of eight
-// characters in a field of six keeps its last six; N and L trimmed and
+// characters in a field of six keeps its last six (an F field of six while
+// _COMPAT bit 4 is set holds the compact date of compact_dates.h instead,
+// 168 for a year outside 1900 to 2099); N and L trimmed and
 // right-aligned, a longer number rounded into the width with the decimals
 // that fit; 1 to 9 through the type's default mask; V and unknown letters
 // store blanks. A number whose integer part does not fit is refused, never
@@ -38,9 +40,10 @@ core::StrVal fmt_fit_field(char type, core::StrVal text, int width);
 // The display form: numbers through the type's default mask with the
 // locale's separators (a mask too narrow shows "*"); D and F in style 1 for
 // width 8 and style 2 for width 10, blanks for other widths or an empty F,
-// today for an empty D (unless _AUXSTAT bit 64); L the locale's word for the
-// stored " ", "0" or "1" (anything else reads as no), padded to the width;
-// any other letter the text cut or padded to the width.
+// today for an empty D (unless _AUXSTAT bit 64), a compact F date (six
+// characters while _COMPAT bit 4 is set) as the date it stands for; L the
+// locale's word for the stored " ", "0" or "1" (anything else reads as no),
+// padded to the width; any other letter the text cut or padded to the width.
 core::StrVal fmt_display(char type, core::StrVal stored, int width);
 
 // The stored form of a typed value: B and C keep digits and blanks (for C,

@@ -8,8 +8,8 @@
 // Until the first refresh, and whenever (0, 0) is empty, the built-in
 // default applies.
 //
-// The system variables formatting depends on (_PRECIS, _AUXSTAT, _BYEAR,
-// _BKYEAR) are read through a reader the variable store installs in the
+// The system variables formatting depends on (_PRECIS, _AUXSTAT, _COMPAT,
+// _BYEAR, _BKYEAR) are read through a reader the variable store installs in the
 // formatting's context (expr/formatting/context.h); without one they keep
 // their start-up values. Today's date comes from the clock of
 // platform/os_clock.h.
@@ -33,6 +33,7 @@ inline constexpr std::string_view kDayFirstLanguages = "ES,FR,IT";
 // Indices of the system variables read here (fixed by their creation order).
 namespace sysvar {
 inline constexpr int kAuxStat = 0;
+inline constexpr int kCompat = 20;
 inline constexpr int kPrecis = 32;
 inline constexpr int kBaseYear = 33;      // _BYEAR
 inline constexpr int kBreakYear = 34;     // _BKYEAR
