@@ -142,7 +142,11 @@ ErrCode procedure_load(core::StrVal name) {
     if (lines.code != err::kOk) {
         for (int k = 0; k < lines.count; ++k) core::env_delete(kLineQueue, queue_at);
         const bool unreadable = lines.code == core::kNoLines || lines.code == err::kFileNotFound;
-        return core::env_set_error_text(unreadable ? err::kFileNotFound : lines.code, name, true);
+        // More lines or bytes than the queue's 16-bit sizes hold: the file
+        // is too large, whichever limit it reached first.
+        const bool too_large = lines.code == err::kStrOutBound || lines.code == err::kStringTooLong;
+        const ErrCode code = unreadable ? err::kFileNotFound : too_large ? err::kStringTooLong : lines.code;
+        return core::env_set_error_text(code, name, true);
     }
     auto p = std::make_unique<Procedure>();
     p->name = std::string(name.view());

@@ -120,6 +120,22 @@ TEST_F(CompilerTest, AFailedCompileKeepsNothingAndLeavesNoLinesQueued) {
     EXPECT_EQ(table(*p), "0:0|Z=3");
 }
 
+// A file past the 16-bit sizes, by its number of lines or by the length of
+// one line, is refused as too large, naming itself, and leaves nothing queued.
+TEST_F(CompilerTest, FilesPastTheSixteenBitSizesAreTooLarge) {
+    std::string many;
+    for (int i = 0; i < 70000; ++i) many += "X=" + std::to_string(i) + "\n";
+    const std::string kCases[] = {many, "X='" + std::string(70000, 'A') + "'\n"};
+    for (const std::string& source : kCases) {
+        clear_errors();
+        core::ErrCode code = 0;
+        EXPECT_EQ(load(source, &code), nullptr);
+        EXPECT_EQ(code, core::err::kStringTooLong);
+        EXPECT_EQ(error_text(), "P.PDC");
+        EXPECT_EQ(core::env_count(core::env::kFileLines), 0);
+    }
+}
+
 TEST_F(CompilerTest, LinesQueuedBeforeTheLoadStayQueued) {
     ASSERT_EQ(core::env_push(core::env::kFileLines, core::strval_of("someone else's")), 0);
     const proc::Procedure* p = load("A=1\nB=2\n");
