@@ -21,6 +21,7 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "data/declarations.h"
+#include "data/field_operands.h"
 #include "data/record_buffer.h"
 #include "data/record_edit.h"
 #include "data/record_io.h"
@@ -122,6 +123,28 @@ protected:
 private:
     std::string folder_;
     std::string old_cwd_;
+};
+
+// The customers file open and current with five customers out of key
+// order (two in Zaragoza, two in Huesca, one in Teruel), and field
+// references answered by the data layer: the file the walks, counts and
+// selections go over.
+class FiveCustomersTest : public DataTest {
+protected:
+    void SetUp() override {
+        DataTest::SetUp();
+        declare_shop();
+        ASSERT_EQ(data::dat_open(kClientes, 0x08), 2);
+        const char* rows[][3] = {{"000030", "Eva", "Zaragoza"}, {"000010", "Ana", "Zaragoza"},
+                                 {"000020", "Luis", "Huesca"},  {"000040", "Pepe", "Teruel"},
+                                 {"000110", "Rosa", "Huesca"}};
+        for (const auto& r : rows) ASSERT_EQ(insert(kClientes, cliente(r[0], r[1], r[2])), 0);
+        data::field_operands_install();
+    }
+    void TearDown() override {
+        data::field_operands_remove();
+        DataTest::TearDown();
+    }
 };
 
 }  // namespace vtl::test

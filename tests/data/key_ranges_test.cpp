@@ -16,22 +16,8 @@ namespace {
 
 using core::strval_of;
 
-class KeyRangesTest : public test::DataTest {
+class KeyRangesTest : public test::FiveCustomersTest {
 protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        declare_shop();
-        ASSERT_EQ(dat_open(kClientes, 0x08), 2);
-        const char* rows[][3] = {{"000030", "Eva", "Zaragoza"}, {"000010", "Ana", "Zaragoza"},
-                                 {"000020", "Luis", "Huesca"},  {"000040", "Pepe", "Teruel"},
-                                 {"000110", "Rosa", "Huesca"}};
-        for (const auto& r : rows) ASSERT_EQ(insert(kClientes, cliente(r[0], r[1], r[2])), 0);
-        field_operands_install();
-    }
-    void TearDown() override {
-        field_operands_remove();
-        DataTest::TearDown();
-    }
     // The codes a walk visits: dat_locate with the flags (first test
     // without moving), then with 0x80 until it answers 2.
     static std::string walk(std::uint8_t flags, std::string_view limit, std::string_view condition) {

@@ -19,22 +19,8 @@ namespace {
 
 using core::strval_of;
 
-class SelectionsTest : public test::DataTest {
+class SelectionsTest : public test::FiveCustomersTest {
 protected:
-    void SetUp() override {
-        DataTest::SetUp();
-        declare_shop();
-        ASSERT_EQ(dat_open(kClientes, 0x08), 2);
-        const char* rows[][3] = {{"000030", "Eva", "Zaragoza"}, {"000010", "Ana", "Zaragoza"},
-                                 {"000020", "Luis", "Huesca"},  {"000040", "Pepe", "Teruel"},
-                                 {"000110", "Rosa", "Huesca"}};
-        for (const auto& r : rows) ASSERT_EQ(insert(kClientes, cliente(r[0], r[1], r[2])), 0);
-        field_operands_install();
-    }
-    void TearDown() override {
-        field_operands_remove();
-        DataTest::TearDown();
-    }
     // The codes of the active set, read back by index.
     static std::string selected() {
         std::string codes;
