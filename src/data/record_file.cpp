@@ -6,6 +6,7 @@
 #include "core/file_service_whole.h"
 #include "data/file_names.h"
 #include "data/file_ref.h"
+#include "data/index_rebuild.h"
 #include "data/key_index.h"
 #include "data/lock_file.h"
 #include "data/navigation.h"
@@ -53,7 +54,7 @@ ErrCode open_index(FileRef& ref, const std::string& name) {
     const core::FileOpen o = open_part(name, ref.read_only());
     if (!o.ok()) return o.code;
     index.index_handle = o.handle;
-    return dat_index_load(ref);
+    return dat_index_open(ref);
 }
 
 }  // namespace
