@@ -12,6 +12,7 @@
 #include "data/key_index.h"
 #include "data/key_value.h"
 #include "data/record_buffer.h"
+#include "data/reorganise.h"
 #include "shell/messages/error_log.h"
 
 namespace vtl::data {
@@ -129,6 +130,11 @@ ErrCode dat_index_rebuild(FileRef& ref, RebuildReport& out) {
 
 ErrCode dat_index_open(FileRef& ref) {
     const PairMark mark = pair_mark(ref);
+    // The copy of an interrupted reorganisation has no index of its own.
+    if (dat_reads_copy(ref.number)) {
+        RebuildReport report;
+        return dat_index_rebuild(ref, report);
+    }
     std::string_view reason = "el programa que lo escrib\xED" "a termin\xF3 sin guardarlo";
     if (mark != PairMark::Left) {
         IndexCheck check;
