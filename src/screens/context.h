@@ -5,10 +5,12 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/limits.h"
+#include "screens/screen_def.h"
 #include "screens/window_runtime.h"
 
 namespace vtl::screens {
@@ -47,6 +49,12 @@ struct ScreensContext {
     platform::ControlId last_field = platform::kNoControl;
     platform::WindowId last_field_window = platform::kNoWindow;
     int keymap = 0;
+    // Screen definitions and the window states that show them: kMaxWindows
+    // entries each, made on first use.
+    std::vector<ScreenDef> defs;
+    int current_def = kNoDef;
+    std::vector<ScreenState> states;
+    int current_state = kNoState;
 };
 
 extern ScreensContext g_screens_context;

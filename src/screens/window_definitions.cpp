@@ -9,7 +9,7 @@ namespace vtl::screens {
 
 namespace {
 
-namespace err = core::err;
+namespace cerr = core::err;
 
 constexpr int kNumberedLines = 1;   // number in columns 1-2, entry from column 4
 constexpr int kQueue = core::env::kFileLines;
@@ -43,28 +43,28 @@ core::ErrCode window_definition_load(std::string_view name, int number, std::str
     const std::string file = with_extension(name);
     const std::string path = window_definition_path(name);
     if (path.empty())
-        return core::env_set_error_text(err::kFileNotFound, core::strval_of(definition_expanded(file)), false);
+        return core::env_set_error_text(cerr::kFileNotFound, core::strval_of(definition_expanded(file)), false);
     const int base = core::env_count(kQueue);
     const core::FileLines lines = core::file_load_lines(core::strval_of(path), kNumberedLines, number, kQueue);
     for (int k = 0; k < lines.count; ++k) {
         std::string_view entry = core::env_get(kQueue, base).view();
         while (!entry.empty() && (entry.back() == ' ' || entry.back() == '\t')) entry.remove_suffix(1);
-        if (lines.code == err::kOk && !entry.empty()) {
+        if (lines.code == cerr::kOk && !entry.empty()) {
             if (!out->empty()) *out += ':';
             *out += entry;
         }
         core::env_delete(kQueue, base);
     }
-    if (lines.code == core::kNoLines || (lines.code == err::kOk && out->empty())) {
+    if (lines.code == core::kNoLines || (lines.code == cerr::kOk && out->empty())) {
         out->clear();
         return core::env_set_error_text(
-            err::kFileNotFound, core::strval_of(definition_expanded(file) + ":" + std::to_string(number)), false);
+            cerr::kFileNotFound, core::strval_of(definition_expanded(file) + ":" + std::to_string(number)), false);
     }
-    if (lines.code != err::kOk) {
+    if (lines.code != cerr::kOk) {
         out->clear();
         return core::env_set_error_text(lines.code, core::strval_of(definition_expanded(file)), false);
     }
-    return err::kOk;
+    return cerr::kOk;
 }
 
 }  // namespace vtl::screens
