@@ -55,6 +55,10 @@ struct ScreensContext {
     int current_def = kNoDef;
     std::vector<ScreenState> states;
     int current_state = kNoState;
+    // Batch runs: the INPUT file's handle, the OUTPUT switch.
+    std::uint16_t input_handle = 0xFFFF;
+    bool output_on = false;
+    bool output_deferred = false;
 };
 
 extern ScreensContext g_screens_context;

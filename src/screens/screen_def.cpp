@@ -67,16 +67,6 @@ int place_in(std::string_view list, std::string_view name) {
     return 0;
 }
 
-// A target that is a plain variable name (no operator, no braces).
-std::string target_variable(const SpecItem& item) {
-    if (item.part_count < 3) return {};
-    const std::string& target = item.parts[2];
-    if (target.empty() || target.find_first_of("{}=<>!'\" ") != std::string::npos) return {};
-    const core::ScratchScope scope;
-    if (expr::var_kind(core::strval_of(target)) == expr::VarKind::None) return {};
-    return target;
-}
-
 // The short name: the first characters of each label, 8 / count of them
 // (at least 1) per label, while the name is shorter than 8.
 std::string short_name(const std::vector<SpecItem>& items) {
@@ -187,8 +177,6 @@ core::ErrCode screen_def_build(std::vector<ScreenField> fields, std::vector<Spec
     std::string names;
     for (int i = 1; i <= def.field_count; ++i) {
         std::string name(list_entry(given, i));
-        if (name.empty() && static_cast<std::size_t>(i) <= def.items.size())
-            name = target_variable(def.items[static_cast<std::size_t>(i) - 1]);
         if (name.empty()) name = default_field_name(i, def.fields[static_cast<std::size_t>(i) - 1].type);
         if (i > 1) names += ',';
         names += name;

@@ -108,6 +108,9 @@ struct ScreenState {
     std::string record_saved;
     std::vector<std::uint8_t> running;   // per field: its statement is running
     bool confirmed = false;              // the form ended by a confirmation
+    bool finished = false;               // by Ctrl+End (reported as key 0)
+    bool opened_files = false;           // its OPEN$ set is put back when it closes
+    int param_depth = 0;                 // the parameter stack's depth before its entry
     core::ErrCode result = 0;            // what the confirmation or cancel answered
 };
 

@@ -82,7 +82,7 @@ TEST_F(FieldSpecs, TypeLettersGiveBufferInputAndDisplayWidthsAndDefaultNames) {
         {"'Clave:':'P8'", 'P', 8, 8, "_SCRF1#"},
         {"'Kgs:':'26'", '2', 6, 6, "_SCRF1#"},
         {"'Activo:':'L1'", 'L', 1, 1, "_SCRF1#"},
-        {"'Kgs:':'N'+'4':PESO#", 'N', 4, 4, "PESO#"},   // the type part is an expression; the target names it
+        {"'Kgs:':'N'+'4':PESO#", 'N', 4, 4, "_SCRF1#"},   // the type part is an expression
     };
     for (const Case& c : cases) {
         const ScreenDef& def = build(c.spec);
