@@ -88,7 +88,11 @@ core::ErrCode run_definition(std::string_view args, int hook_slot) {
     if (const core::ErrCode e = core::env_push(kParamStack, core::strval_of(params))) return e;
     const bool deferred = batch_output_deferred();
     batch_output_defer(true);
-    const AcceptResult r = accept(param_read(params, "WINNAME$"), spec, true);
+    // The definition's own entries (ALARM$, ASSIGN$...) serve the form too,
+    // after those written behind ACBOUND$'s " /".
+    const bool has_params = spec.find(" /") != std::string::npos;
+    const std::string full = spec + (has_params ? ":" : " /") + params;
+    const AcceptResult r = accept(param_read(params, "WINNAME$"), full, true);
     batch_output_defer(deferred);
     core::ErrCode result = r.status;
     if (result == cerr::kOk) {

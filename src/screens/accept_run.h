@@ -3,7 +3,8 @@
 //
 //   AcceptRun NAME[,N]          (fewer than 4 arguments, or argument 7 = 8)
 //       definition N (1 when empty) of the window definition file NAME.PPN:
-//       its ACBOUND$ is the field specification, WINNAME$ the title; after
+//       its ACBOUND$ is the field specification (the definition's other
+//       entries, such as ALARM$ or ASSIGN$, apply to it), WINNAME$ the title; after
 //       a confirmed capture the hook ACCEPT_PRC% names runs with the
 //       definition as the window's parameters.
 //   AcceptRun NAME,x,col,row...

@@ -121,3 +121,74 @@ TEST(AcceptRun, RefusedBatchesExitWithTheLineCode) {
 }
 
 }  // namespace
+
+namespace {
+
+struct Shell {
+    int status = -1;
+    std::string out;
+};
+
+// A shell command in the folder; standard error and output collected.
+Shell shell_in(const std::string& folder, const std::string& command) {
+    Shell r;
+    FILE* p = popen(("cd '" + folder + "' && (" + command + ") 2>&1 </dev/null").c_str(), "r");
+    if (p == nullptr) return r;
+    char buf[4096];
+    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
+    const int st = pclose(p);
+    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    return r;
+}
+
+const std::string kVentalio = "'" + std::string(VENTALIO_BIN_DIR) + "/ventalio' \"/RUN:'AcceptRun CLIENTE,0,-1,-1'\"";
+
+// The Qt layer offscreen, played from the same script: Tab, Enter and Esc
+// reach the form (the customer is inserted, the form closes) and the
+// transcript is the headless one, control for control.
+TEST(AcceptRunQt, OffscreenRunTypesTheSameCustomerAndWritesTheHeadlessTranscript) {
+    const ScratchFolder qt_shop("vtl_alta_qt_", Contents::TestShop);
+    const ScratchFolder headless_shop("vtl_alta_hl_", Contents::TestShop);
+    const Shell qt = shell_in(qt_shop.path(),
+                              "env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_UI=qt QT_QPA_PLATFORM=offscreen "
+                              "VENTALIO_SCRIPT=alta.script VENTALIO_TRANSCRIPT=t.txt " + kVentalio);
+    EXPECT_EQ(qt.status, 0) << qt.out;
+    const Shell headless = shell_in(headless_shop.path(),
+                                    "VENTALIO_UI=headless VENTALIO_SCRIPT=alta.script VENTALIO_TRANSCRIPT=t.txt " +
+                                        kVentalio);
+    EXPECT_EQ(headless.status, 0) << headless.out;
+    const std::string transcript = read(qt_shop.path() + "/t.txt");
+    EXPECT_EQ(transcript, read(headless_shop.path() + "/t.txt"));
+    EXPECT_EQ(customer_name(qt_shop, "C001"), "Ana Mart\xC3\xADnez");
+    // Labels right-aligned ending before the one column of inputs, the
+    // password masked, Ok at the bottom right.
+    for (const char* line : {"label 4,1 18x1 right \"L\xC3\xADmite de cr\xC3\xA9" "dito:\"",
+                             "label 7,8 11x1 right \"Contrase\xC3\xB1" "a:\"", "edit 2,20 6x1 limit 6 \"",
+                             "edit 7,20 8x1 limit 8 password \"\"", "type 1 2005 \"******\"",
+                             "button 10,37 12x1 \"Ok\""})
+        EXPECT_NE(transcript.find(line), std::string::npos) << line << "\n" << transcript;
+}
+
+std::pair<int, int> png_size(const std::string& path) {
+    const std::string data = read(path);
+    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return {0, 0};
+    auto be32 = [&data](std::size_t at) {
+        int v = 0;
+        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
+        return v;
+    };
+    return {be32(16), be32(20)};
+}
+
+TEST(AcceptRunQt, TheFilledCustomerFormIsGrabbedUnderAVirtualDisplay) {
+    if (shell_in("/", "command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const ScratchFolder shop("vtl_alta_shot_", Contents::TestShop);
+    const Shell r = shell_in(shop.path(), "xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt "
+                                          "VENTALIO_SCRIPT=alta.script VENTALIO_SHOT=cliente.png " + kVentalio);
+    EXPECT_EQ(r.status, 0) << r.out;
+    const auto [width, height] = png_size(shop.path() + "/cliente.png");
+    EXPECT_GT(width, 40 * 12) << r.out;
+    EXPECT_GT(height, 8 * 24) << r.out;
+}
+
+}  // namespace
