@@ -1,5 +1,7 @@
 #include "app/invoicing_app.h"
 
+#include "app/accept_hooks.h"
+
 #include <string>
 
 #include "core/arena.h"
@@ -42,11 +44,14 @@ core::ErrCode stage_ready() {
 
 }  // namespace
 
-// Hooks, the application's functions and the session state come with their
-// own work; the ready stage already loads the settings.
+// Stage 1 registers the capture forms' hooks; the application's functions
+// and the session state come with their own work; the ready stage already
+// loads the settings.
 core::ErrCode app_callback(int stage) {
     switch (shell::stage_of(stage)) {
-        case 1: return core::err::kOk;
+        case 1:
+            accept_hooks_install();
+            return core::err::kOk;
         case 2: return stage_ready();
         case 3: return core::err::kOk;
         default: return core::err::kOk;

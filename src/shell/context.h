@@ -17,6 +17,8 @@ struct ShellContext {
     int screen_rows = 0;
     int fonts_registered = 0;
     bool missing_dictionary_is_none = false;
+    // The code of the INPUT line that failed: the program's exit code.
+    std::uint16_t input_failure = 0;
 };
 
 // The one shell context of the process. Constant-initialised, so it is

@@ -21,6 +21,8 @@
 #include "expr/stores/var_store.h"
 #include "platform/window_layer.h"
 #include "screens/fonts.h"
+#include "screens/screen_vars.h"
+#include "shell/batch_input.h"
 #include "shell/messages/error_report.h"
 #include "shell/window_commands.h"
 
@@ -41,8 +43,8 @@ ErrCode vars_start() {
 
 void vars_stop() { expr::vars_free(); }
 
-core::StrVal field_var_provider(int, core::StrVal, core::StrVal) {
-    return core::strval_error(core::err::kNotHandled);
+core::StrVal field_var_provider(int mode, core::StrVal name, core::StrVal value) {
+    return screens::screen_field_var(mode, name, value);
 }
 
 void trace_set(int value) { expr::sysvar_set(expr::SysVar::Trace, static_cast<std::int16_t>(value)); }
@@ -87,6 +89,8 @@ void about_show(std::string_view) {}
 // With RUN the session is that one window command; its failure is shown
 // and becomes the session's code.
 ErrCode menu_session(std::string_view) {
+    // The INPUT lines run first; a failing one ends the session.
+    if (const ErrCode e = batch_input_run()) return e;
     bool found = false;
     const std::string run(core::option_value(core::Option::Run, &found).view());
     if (!found || run.empty()) {

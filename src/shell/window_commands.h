@@ -21,6 +21,7 @@ inline constexpr std::string_view kWindowTypes =
     "FileTrans,Help,Perform,FontSet,WizzSelect,ExpEval";
 
 namespace window_type {
+inline constexpr int kAcceptRun = 3;
 inline constexpr int kPrcExec = 10;
 inline constexpr int kFontSet = 17;
 inline constexpr int kExpEval = 19;
@@ -37,7 +38,8 @@ inline constexpr std::uint32_t window_code_of_type(int type) { return static_cas
 // the parameters.
 ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher);
 
-// The runtime's dispatcher: PrcExec runs a procedure (or, given a file
+// The runtime's dispatcher: AcceptRun opens a capture form (options 82,
+// the hook slot from the form's parameters), PrcExec runs a procedure (or, given a file
 // pattern, each procedure picked from the list of those it matches),
 // FontSet picks the font in use from QVFONT.PPN, ExpEval evaluates its
 // parameters (answers below 128 count as success). Every other type, and a
