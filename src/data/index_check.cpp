@@ -55,19 +55,22 @@ bool read_numbers(core::FileHandle h, std::uint64_t pos, std::uint32_t* dest, st
 
 // Every list holds the same record numbers, each once, and the free list
 // distinct numbers on no list. All numbers are below `records`.
-IndexFault check_numbers(const IndexImage& image, int keys, std::uint64_t records) {
-    for (std::uint32_t r : image.numbers)
+IndexFault check_numbers(const IndexImage& image, std::uint64_t records) {
+    for (std::uint32_t r : image.free_list)
         if (r >= records) return IndexFault::OutOfRange;
+    for (const auto& list : image.lists)
+        for (std::uint32_t r : list)
+            if (r >= records) return IndexFault::OutOfRange;
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(records), 0);
-    const std::span<const std::uint32_t> lists = image.lists();
-    for (int k = 1; k <= keys; ++k) {
-        const auto list = lists.subspan(static_cast<std::size_t>(k - 1) * image.n, image.n);
+    std::uint8_t k = 0;
+    for (const auto& list : image.lists) {
         for (std::uint32_t r : list) {
-            if (marks[r] != k - 1) return IndexFault::Repeated;
-            marks[r] = static_cast<std::uint8_t>(k);
+            if (marks[r] != k) return IndexFault::Repeated;
+            marks[r] = static_cast<std::uint8_t>(k + 1);
         }
+        ++k;
     }
-    for (std::uint32_t r : image.free_list()) {
+    for (std::uint32_t r : image.free_list) {
         if (marks[r] != 0) return IndexFault::FreeInUse;
         marks[r] = kFreeMark;
     }
@@ -84,19 +87,17 @@ ErrCode check_whole(const FileRef& ref, const IndexImage& image, std::uint64_t b
     }
     const std::uint32_t l = ref.length();
     const auto record = [&](std::uint32_t r) { return std::string_view(all).substr(static_cast<std::size_t>(r) * l, l); };
-    for (std::uint32_t r : image.free_list())
+    for (std::uint32_t r : image.free_list)
         if (record(r)[0] != kDeletedMark) {
             fault = IndexFault::FreeInUse;
             return core::err::kOk;
         }
-    const int keys = ref.decl->key_count;
-    const std::span<const std::uint32_t> lists = image.lists();
     std::string previous;
     std::string current;
-    for (int k = 1; k <= keys; ++k) {
-        const KeyDecl* key = decl_key(ref.number, k);
+    for (std::size_t k = 1; k <= image.lists.size(); ++k) {
+        const KeyDecl* key = decl_key(ref.number, static_cast<int>(k));
         if (key == nullptr) break;
-        const auto list = lists.subspan(static_cast<std::size_t>(k - 1) * image.n, image.n);
+        const std::vector<std::uint32_t>& list = image.lists[k - 1];
         for (std::uint32_t i = 0; i < list.size(); ++i) {
             const std::string_view rec = record(list[i]);
             if (rec[0] == kDeletedMark) {
@@ -118,7 +119,7 @@ ErrCode check_whole(const FileRef& ref, const IndexImage& image, std::uint64_t b
 // Reads the first byte of each free record: each must be deleted.
 ErrCode check_free_marks(const FileRef& ref, const IndexImage& image, IndexFault& fault) {
     const std::uint32_t l = ref.length();
-    for (std::uint32_t r : image.free_list()) {
+    for (std::uint32_t r : image.free_list) {
         char first = 0;
         const core::FileIo io = core::file_read(ref.ctrl->data_handle, static_cast<core::FileOffset>(r) * l,
                                                 std::span<char>(&first, 1), 1);
@@ -163,6 +164,7 @@ ErrCode dat_index_check(const FileRef& ref, CheckDepth depth, IndexCheck& out, s
 
     if (index_bytes < kCountsBytes) {
         // No counts: an empty index, sound beside an empty data file only.
+        out.image.lists.resize(static_cast<std::size_t>(keys));
         if (data_bytes != 0 && whole) out.fault = IndexFault::Missing;
         return core::err::kOk;
     }
@@ -187,15 +189,23 @@ ErrCode dat_index_check(const FileRef& ref, CheckDepth depth, IndexCheck& out, s
     // The sizes agree with the files: what is allocated now is no more than
     // the index file holds.
     IndexImage& image = out.image;
-    image.f = counts[0];
     image.n = counts[1];
-    image.numbers.resize(static_cast<std::size_t>(numbers));
-    if (!read_numbers(ref.index->index_handle, kCountsBytes, image.numbers.data(), numbers)) {
+    image.free_list.resize(static_cast<std::size_t>(f));
+    bool read = read_numbers(ref.index->index_handle, kCountsBytes, image.free_list.data(), f);
+    image.lists.resize(static_cast<std::size_t>(keys));
+    std::uint64_t pos = kCountsBytes + 4 * f;
+    for (auto& list : image.lists) {
+        if (!read) break;
+        list.resize(static_cast<std::size_t>(n));
+        read = read_numbers(ref.index->index_handle, pos, list.data(), n);
+        pos += 4 * n;
+    }
+    if (!read) {
         out.image = IndexImage{};
         return index_failure(ref);
     }
     ErrCode e = core::err::kOk;
-    out.fault = check_numbers(image, keys, records);
+    out.fault = check_numbers(image, records);
     if (out.fault == IndexFault::None && whole)
         e = data_bytes <= whole_limit ? check_whole(ref, image, data_bytes, out.fault)
                                       : check_free_marks(ref, image, out.fault);

@@ -106,7 +106,7 @@ ErrCode dat_index_rebuild(FileRef& ref, RebuildReport& out) {
 
     // Each list: the live records sorted by (key value, record number).
     const auto n = static_cast<std::uint32_t>(live.size());
-    std::vector<std::uint32_t> lists(static_cast<std::size_t>(n) * decls.size());
+    std::vector<std::vector<std::uint32_t>> lists(decls.size());
     std::vector<std::uint32_t> order(n);
     for (std::size_t k = 0; k < decls.size(); ++k) {
         const std::size_t len = decls[k]->length();
@@ -116,13 +116,14 @@ ErrCode dat_index_rebuild(FileRef& ref, RebuildReport& out) {
             const int c = len == 0 ? 0 : std::memcmp(v + a * len, v + b * len, len);
             return c < 0 || (c == 0 && a < b);
         });
-        std::uint32_t* list = lists.data() + k * n;
-        for (std::uint32_t i = 0; i < n; ++i) list[i] = live[order[i]];
         values[k] = {};
+        lists[k].resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) lists[k][i] = live[order[i]];
     }
-    dat_index_assign(*ref.index, keys, n, lists, deleted);
+    const auto deleted_count = static_cast<std::uint32_t>(deleted.size());
+    if (ErrCode e = dat_index_assign(ref, std::move(deleted), lists)) return e;
     out.live = n;
-    out.deleted = static_cast<std::uint32_t>(deleted.size());
+    out.deleted = deleted_count;
     out.torn = torn;
     out.torn_record = static_cast<std::uint32_t>(whole);
     return core::err::kOk;
@@ -141,8 +142,8 @@ ErrCode dat_index_open(FileRef& ref) {
         const CheckDepth depth = mark == PairMark::Writing ? CheckDepth::Structure : CheckDepth::Whole;
         if (ErrCode e = dat_index_check(ref, depth, check)) return e;
         if (check.fault == IndexFault::None) {
-            const IndexImage& image = check.image;
-            dat_index_assign(*ref.index, ref.decl->key_count, image.n, image.lists(), image.free_list());
+            if (ErrCode e = dat_index_assign(ref, std::move(check.image.free_list), check.image.lists)) return e;
+            ref.index->dirty = false;  // as saved
             return core::err::kOk;
         }
         reason = index_fault_text(check.fault);
