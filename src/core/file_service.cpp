@@ -445,6 +445,12 @@ ErrCode file_sync(FileHandle h) {
 
 bool file_is_open(FileHandle h) { return file_slot(h) != nullptr; }
 
+bool file_same(FileHandle a, FileHandle b) {
+    const FileSlot* x = file_slot(a);
+    const FileSlot* y = file_slot(b);
+    return x != nullptr && y != nullptr && x->file.same_file(y->file);
+}
+
 ErrCode file_lock(FileHandle h) {
     FileSlot* s = file_slot(h);
     if (s == nullptr) return not_open().code;

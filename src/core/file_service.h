@@ -139,6 +139,9 @@ ErrCode file_sync(FileHandle h);
 // True when the handle is open (the standard streams always are).
 bool file_is_open(FileHandle h);
 
+// True when both handles are open on the same file of the disk.
+bool file_same(FileHandle a, FileHandle b);
+
 // Takes an exclusive lock of the whole file without waiting; it lasts
 // until the handle is closed and no other open of the file (in this
 // process or another) can take it meanwhile. 0, or 175 when it is held

@@ -33,24 +33,32 @@ std::uint64_t size_of(core::FileHandle h) {
 }
 
 ErrCode index_failure(const FileRef& ref) { return dat_fail(core::err::kDiskIo, ref.index->index_name.view()); }
-ErrCode data_failure(const FileRef& ref) { return dat_fail(core::err::kReadError, ref.ctrl->data_name.view()); }
+// A read of the data file that failed (its own code, recorded) or ended
+// short (136 recorded with the file's name).
+ErrCode data_failure(const FileRef& ref, const core::FileIo& io) {
+    if (io.code >= core::err::kFirstError && io.code != core::kAtEnd) return io.code;
+    return dat_fail(core::err::kReadError, ref.ctrl->data_name.view());
+}
 
-// Reads `count` numbers at `pos` of the index into `dest`, in pieces.
-bool read_numbers(core::FileHandle h, std::uint64_t pos, std::uint32_t* dest, std::uint64_t count) {
+// Reads `count` numbers at `pos` of the index into `dest`, in pieces: 0;
+// the code of a failed read (the file service recorded it); 130 recorded
+// with the index's name when the file ends first.
+ErrCode read_numbers(const FileRef& ref, std::uint64_t pos, std::uint32_t* dest, std::uint64_t count) {
     std::vector<char> piece;
     while (count > 0) {
         const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, kIndexPiece));
         piece.resize(static_cast<std::size_t>(n) * 4);
-        const core::FileIo io = core::file_read(h, static_cast<core::FileOffset>(pos),
+        const core::FileIo io = core::file_read(ref.index->index_handle, static_cast<core::FileOffset>(pos),
                                                 std::span<char>(piece.data(), piece.size()),
                                                 static_cast<std::uint32_t>(piece.size()));
-        if (io.bytes != piece.size()) return false;
+        if (io.code >= core::err::kFirstError && io.code != core::kAtEnd) return io.code;
+        if (io.bytes != piece.size()) return index_failure(ref);
         for (std::uint32_t i = 0; i < n; ++i) dest[i] = get_u32(piece.data() + 4 * i);
         dest += n;
         count -= n;
         pos += 4ull * n;
     }
-    return true;
+    return core::err::kOk;
 }
 
 // Every list holds the same record numbers, each once, and the free list
@@ -83,7 +91,7 @@ ErrCode check_whole(const FileRef& ref, const IndexImage& image, std::uint64_t b
     if (bytes > 0) {
         const core::FileIo io = core::file_read(ref.ctrl->data_handle, 0, std::span<char>(all.data(), all.size()),
                                                 static_cast<std::uint32_t>(all.size()));
-        if (io.bytes != all.size()) return data_failure(ref);
+        if (io.bytes != all.size()) return data_failure(ref, io);
     }
     const std::uint32_t l = ref.length();
     const auto record = [&](std::uint32_t r) { return std::string_view(all).substr(static_cast<std::size_t>(r) * l, l); };
@@ -123,7 +131,7 @@ ErrCode check_free_marks(const FileRef& ref, const IndexImage& image, IndexFault
         char first = 0;
         const core::FileIo io = core::file_read(ref.ctrl->data_handle, static_cast<core::FileOffset>(r) * l,
                                                 std::span<char>(&first, 1), 1);
-        if (io.bytes != 1) return data_failure(ref);
+        if (io.bytes != 1) return data_failure(ref, io);
         if (first != kDeletedMark) {
             fault = IndexFault::FreeInUse;
             return core::err::kOk;
@@ -169,7 +177,7 @@ ErrCode dat_index_check(const FileRef& ref, CheckDepth depth, IndexCheck& out, s
         return core::err::kOk;
     }
     std::uint32_t counts[2] = {0, 0};
-    if (!read_numbers(ref.index->index_handle, 0, counts, 2)) return index_failure(ref);
+    if (ErrCode e = read_numbers(ref, 0, counts, 2)) return e;
     const std::uint64_t f = counts[0];
     const std::uint64_t n = counts[1];
     // At most 2^32 * (1 + 240) * 4 bytes: no 64-bit overflow.
@@ -191,18 +199,18 @@ ErrCode dat_index_check(const FileRef& ref, CheckDepth depth, IndexCheck& out, s
     IndexImage& image = out.image;
     image.n = counts[1];
     image.free_list.resize(static_cast<std::size_t>(f));
-    bool read = read_numbers(ref.index->index_handle, kCountsBytes, image.free_list.data(), f);
+    ErrCode read = read_numbers(ref, kCountsBytes, image.free_list.data(), f);
     image.lists.resize(static_cast<std::size_t>(keys));
     std::uint64_t pos = kCountsBytes + 4 * f;
     for (auto& list : image.lists) {
-        if (!read) break;
+        if (read != 0) break;
         list.resize(static_cast<std::size_t>(n));
-        read = read_numbers(ref.index->index_handle, pos, list.data(), n);
+        read = read_numbers(ref, pos, list.data(), n);
         pos += 4 * n;
     }
-    if (!read) {
+    if (read != 0) {
         out.image = IndexImage{};
-        return index_failure(ref);
+        return read;
     }
     ErrCode e = core::err::kOk;
     out.fault = check_numbers(image, records);

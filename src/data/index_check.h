@@ -77,9 +77,10 @@ struct IndexCheck {
 };
 
 // Checks the index of an open file (through its data and index handles).
-// 0 with `out.fault` telling what was found; a failed read answers its code
-// (130 for the index, 136 for the data file, with the file's name), and a
-// data file of more than kMaxRecordCount records 130.
+// 0 with `out.fault` telling what was found; a read that fails answers the
+// file service's code (136, recorded with the file's name), one that ends
+// short 130 for the index or 136 for the data file; a data file of more
+// than kMaxRecordCount records 130.
 core::ErrCode dat_index_check(const FileRef& ref, CheckDepth depth, IndexCheck& out,
                               std::uint64_t whole_limit = kWholeCheckBytes);
 

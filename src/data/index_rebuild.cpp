@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/file_service.h"
+#include "data/dirty_mark.h"
 #include "data/file_ref.h"
 #include "data/index_check.h"
 #include "data/key_index.h"
@@ -29,8 +30,14 @@ enum class PairMark : std::uint8_t {
     Left,     // its writer stopped without saving the index
 };
 
-PairMark pair_mark(const FileRef&) { return PairMark::None; }
-void pair_mark_remove(const FileRef&) {}
+PairMark pair_mark(const FileRef& ref) {
+    // Temporary mode has fresh files of its own; a mark this open made
+    // itself (a refresh) is no crash.
+    if (!ref.ctrl->temp_data.empty() || ref.ctrl->marked || !dirty_mark_present(ref)) return PairMark::None;
+    // A writer holds the data file's lock itself: no other writer runs.
+    if (!ref.read_only()) return PairMark::Left;
+    return dirty_mark_writer_running(ref) ? PairMark::Writing : PairMark::Left;
+}
 
 void log_line(const std::string& text) { shell::log_write(text, {}); }
 
@@ -86,6 +93,7 @@ ErrCode dat_index_rebuild(FileRef& ref, RebuildReport& out) {
         const core::FileIo io = core::file_read(h, static_cast<core::FileOffset>(first * l),
                                                 std::span<char>(piece.data(), piece.size()),
                                                 static_cast<std::uint32_t>(piece.size()));
+        if (io.code >= core::err::kFirstError && io.code != core::kAtEnd) return io.code;
         if (io.bytes != piece.size()) return dat_fail(core::err::kReadError, ref.ctrl->data_name.view());
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::string_view record(piece.data() + static_cast<std::size_t>(i) * l, l);
@@ -158,17 +166,18 @@ ErrCode dat_index_open(FileRef& ref) {
         log_line("Registro " + std::to_string(report.torn_record) + " incompleto al final de " + data_name +
                  ": completado con blancos y marcado como borrado");
     if (!writer) return core::err::kOk;
-    ErrCode e = report.torn ? complete_torn(ref, report.torn_record) : core::err::kOk;
+    // The repair is a change like any other: marked first (a mark left by
+    // a dead writer becomes this open's), the mark removed once the data
+    // file and the rebuilt index are saved.
+    ErrCode e = dirty_mark_set(ref);
+    if (e == 0 && report.torn) e = complete_torn(ref, report.torn_record);
     if (e == 0) {
         ref.index->dirty = true;
         e = dat_index_write(ref);
     }
-    if (e != 0) {
-        dat_index_free(*ref.index);
-        return e;
-    }
-    if (mark == PairMark::Left) pair_mark_remove(ref);
-    return core::err::kOk;
+    if (e == 0) e = dirty_mark_clear(ref);
+    if (e != 0) dat_index_free(*ref.index);
+    return e;
 }
 
 }  // namespace vtl::data

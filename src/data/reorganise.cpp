@@ -125,13 +125,14 @@ ErrCode dat_reorganise(int file, ReorganiseProgress progress) {
     const int f = ref.number;
     if (ErrCode e = dat_close(f)) return e;
     const std::string lock = dat_lock_path(f);
-    if (ErrCode e = lock_take(lock)) return dat_fail(e, std::string(decl_file_name(f).view()) + ".lock");
+    int held = kNoLockHeld;
+    if (ErrCode e = lock_take(lock, held)) return dat_fail(e, std::string(decl_file_name(f).view()) + ".lock");
     ErrCode result;
     {
         Running running(f);
         result = reorganise_locked(f, progress);
     }
-    lock_release(lock);
+    lock_release(lock, held);
     return result;
 }
 

@@ -330,7 +330,7 @@ int OsFile::sync() {
 
 int OsFile::try_lock() {
     if (fd_ < 0) return EBADF;
-    if (injected(OsOp::Lock)) return EIO;
+    if (injected(OsOp::Lock)) return ENOLCK;
     for (;;) {
         if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) return 0;
         if (errno != EINTR) return errno == EAGAIN ? EWOULDBLOCK : errno;
@@ -408,6 +408,83 @@ int os_create_new(const std::string& os_path) {
     if (fd < 0) return errno;
     ::close(fd);
     return 0;
+}
+
+namespace {
+
+inline constexpr int kLockAttempts = 16;
+
+// Locks an open lock file and checks that its path still names it: 0,
+// kStartAgain, or errno (EWOULDBLOCK: a living owner).
+inline constexpr int kStartAgain = -1;
+
+int lock_and_check(int fd, const std::string& os_path) {
+    if (injected(OsOp::Lock)) return ENOLCK;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        return errno == EAGAIN ? EWOULDBLOCK : errno;
+    }
+    struct stat mine, named;
+    if (::fstat(fd, &mine) != 0) return errno;
+    if (::stat(os_path.c_str(), &named) != 0) return errno == ENOENT ? kStartAgain : errno;
+    return mine.st_dev == named.st_dev && mine.st_ino == named.st_ino ? 0 : kStartAgain;
+}
+
+}  // namespace
+
+int os_lock_file_take(const std::string& os_path, std::string_view content, int& held) {
+    held = -1;
+    for (int attempt = 0; attempt < kLockAttempts; ++attempt) {
+        bool made = true;
+        if (injected(OsOp::Open)) return EIO;
+        int fd = ::open(os_path.c_str(), O_CREAT | O_EXCL | O_RDWR | O_CLOEXEC, 0666);
+        if (fd < 0 && errno == EEXIST) {
+            made = false;
+            fd = ::open(os_path.c_str(), O_RDWR | O_CLOEXEC);
+            if (fd < 0 && errno == ENOENT) continue;  // its owner removed it: make it again
+        }
+        if (fd < 0) return errno;
+        int e = lock_and_check(fd, os_path);
+        if (e == kStartAgain) {
+            ::close(fd);
+            continue;
+        }
+        if (e == 0) {
+            // Made or taken over: it holds the content and nothing else.
+            const std::int64_t n = write_all(fd, content, 0, true);
+            if (n < 0) e = static_cast<int>(-n);
+            else if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) e = errno;
+        }
+        if (e != 0) {
+            // A file this call made is removed again, unless someone took it
+            // over in the meantime.
+            if (made && e != EWOULDBLOCK) ::unlink(os_path.c_str());
+            ::close(fd);
+            return e;
+        }
+        held = fd;
+        return 0;
+    }
+    return EWOULDBLOCK;
+}
+
+bool os_lock_file_held(const std::string& os_path) {
+    const int fd = ::open(os_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    bool held = false;
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR) continue;
+        held = true;
+        break;
+    }
+    ::close(fd);
+    return held;
+}
+
+void os_lock_file_release(const std::string& os_path, int held) {
+    if (held < 0) return;
+    if (!os_path.empty() && injected(OsOp::Remove) == std::nullopt) ::unlink(os_path.c_str());
+    ::close(held);
 }
 
 int os_create_temp(const std::string& os_folder, std::string_view prefix, std::string_view suffix,

@@ -8,7 +8,7 @@
 // Every open, read, write, sync (of a file or a folder), rename, remove and
 // lock of a file is counted from the start of the process, and one switch
 // makes the Nth call of one kind fail as the system would (EIO; ENOSPC for
-// a write), kill the process at that call, or, for a write, write part of
+// a write; ENOLCK for a lock), kill the process at that call, or, for a write, write part of
 // it and then kill the process: tests arm it with os_fault_arm, child
 // processes and users with the environment variable VENTALIO_FAULT
 // ("write:3", "sync:2:kill", "write:3:torn"), read at the first call. When
@@ -31,7 +31,7 @@ enum class OsOp : std::uint8_t { Open, Read, Write, Sync, Rename, Remove, Lock }
 inline constexpr int kOsOpKinds = 7;
 
 enum class OsFaultMode : std::uint8_t {
-    Fail,  // the call fails: EIO, or ENOSPC for a write
+    Fail,  // the call fails: EIO, ENOSPC for a write, ENOLCK for a lock
     Kill,  // the process is killed (SIGKILL) at the call, before it acts
     Torn,  // a write writes the first half of its bytes, then as Kill
 };
@@ -128,6 +128,24 @@ int os_sync_folder(const std::string& os_folder);
 std::string os_folder_of(const std::string& os_path);
 // Creates a new empty file; EEXIST when the name is taken.
 int os_create_new(const std::string& os_path);
+
+// Lock files: a file whose presence tells that some process holds what it
+// stands for, and which that process keeps open and locked (flock) for as
+// long as it holds it, so that one left by a process that died can be told
+// from one held by a living owner.
+//
+// os_lock_file_take makes it with an exclusive create and writes `content`
+// into it; when the name is taken it tries the existing file's lock: held,
+// the answer is EWOULDBLOCK (a living owner); free, the owner is gone and
+// the file is taken over (its content written again). After locking, the
+// path must still name the locked file (its owner may have removed it in
+// the meantime), else it starts again. 0 and the held descriptor in
+// `held`, or errno.
+int os_lock_file_take(const std::string& os_path, std::string_view content, int& held);
+// True when the lock file exists and a living owner holds it.
+bool os_lock_file_held(const std::string& os_path);
+// Removes the lock file (while still holding it), then lets it go.
+void os_lock_file_release(const std::string& os_path, int held);
 
 // Creates a new empty file in `os_folder` under a name no one else holds:
 // `prefix`, six letters or digits, then `suffix`, made and taken in one

@@ -9,8 +9,10 @@
 
 #include "core/file_service.h"
 #include "data/data_fixture.h"
+#include "data/file_names.h"
 #include "data/file_ref.h"
 #include "data/index_check.h"
+#include "data/lock_file.h"
 #include "data/navigation.h"
 #include "data/reorganise.h"
 #include "shell/messages/error_log.h"
@@ -120,9 +122,11 @@ TEST_F(ReorganiseTest, ADataFileLargerThanTheCopyIsNotEmptied) {
 
 TEST_F(ReorganiseTest, AnotherHoldersLockStopsItBeforeAnythingMoves) {
     dir.make_file("clientes.FD", cliente("000001"));
-    dir.make_file("clientes.lock", " ");
+    int held = kNoLockHeld;  // a living holder keeps its lock file locked
+    ASSERT_EQ(lock_take(dat_lock_path(kClientes), held), 0);
     EXPECT_EQ(dat_reorganise(kClientes, nullptr), core::err::kPermissionDenied);
     EXPECT_EQ(dir.listing(), "clientes.FD,clientes.lock");
+    lock_release(dat_lock_path(kClientes), held);
 }
 
 TEST_F(ReorganiseTest, AnOpenFileIsClosedFirstAndLeftClosed) {
