@@ -138,12 +138,12 @@ ErrCode dat_index_rebuild(FileRef& ref, RebuildReport& out) {
 }
 
 ErrCode dat_index_open(FileRef& ref) {
-    const PairMark mark = pair_mark(ref);
     // The copy of an interrupted reorganisation has no index of its own.
     if (dat_reads_copy(ref.number)) {
         RebuildReport report;
         return dat_index_rebuild(ref, report);
     }
+    const PairMark mark = pair_mark(ref);
     std::string_view reason = "el programa que lo escrib\xED" "a termin\xF3 sin guardarlo";
     if (mark != PairMark::Left) {
         IndexCheck check;
@@ -164,7 +164,7 @@ ErrCode dat_index_open(FileRef& ref) {
              (writer ? "" : "; s\xF3lo en memoria: se guardar\xE1 al abrirlo para escribir"));
     if (report.torn)
         log_line("Registro " + std::to_string(report.torn_record) + " incompleto al final de " + data_name +
-                 ": completado con blancos y marcado como borrado");
+                 (writer ? ": completado con blancos y marcado como borrado" : ": se cuenta como borrado"));
     if (!writer) return core::err::kOk;
     // The repair is a change like any other: marked first (a mark left by
     // a dead writer becomes this open's), the mark removed once the data
