@@ -141,7 +141,9 @@ ErrCode dat_index_open(FileRef& ref) {
     // The copy of an interrupted reorganisation has no index of its own.
     if (dat_reads_copy(ref.number)) {
         RebuildReport report;
-        return dat_index_rebuild(ref, report);
+        const ErrCode e = dat_index_rebuild(ref, report);
+        ref.index->dirty = false;  // a reader's: never written
+        return e;
     }
     const PairMark mark = pair_mark(ref);
     std::string_view reason = "el programa que lo escrib\xED" "a termin\xF3 sin guardarlo";
@@ -165,7 +167,10 @@ ErrCode dat_index_open(FileRef& ref) {
     if (report.torn)
         log_line("Registro " + std::to_string(report.torn_record) + " incompleto al final de " + data_name +
                  (writer ? ": completado con blancos y marcado como borrado" : ": se cuenta como borrado"));
-    if (!writer) return core::err::kOk;
+    if (!writer) {
+        ref.index->dirty = false;  // kept in memory only, never written
+        return core::err::kOk;
+    }
     // The repair is a change like any other: marked first (a mark left by
     // a dead writer becomes this open's), the mark removed once the data
     // file and the rebuilt index are saved.
