@@ -33,22 +33,26 @@ std::uint64_t size_of(core::FileHandle h) {
 }
 
 ErrCode index_failure(const FileRef& ref) { return dat_fail(core::err::kDiskIo, ref.index->index_name.view()); }
-ErrCode data_failure(const FileRef& ref) { return dat_fail(core::err::kReadError, ref.ctrl->data_name.view()); }
+// A read of the data file that failed (its own code, recorded) or ended
+// short (136 recorded with the file's name).
+ErrCode data_failure(const FileRef& ref, const core::FileIo& io) {
+    if (io.code >= core::err::kFirstError && io.code != core::kAtEnd) return io.code;
+    return dat_fail(core::err::kReadError, ref.ctrl->data_name.view());
+}
 
-// Reads `count` numbers at `pos` of the index into `dest`, in pieces: 0,
-// the code of a failed read (recorded by the file service), or kShortRead.
-inline constexpr ErrCode kShortRead = 0xFFFF;
-
-ErrCode read_numbers(core::FileHandle h, std::uint64_t pos, std::uint32_t* dest, std::uint64_t count) {
+// Reads `count` numbers at `pos` of the index into `dest`, in pieces: 0;
+// the code of a failed read (the file service recorded it); 130 recorded
+// with the index's name when the file ends first.
+ErrCode read_numbers(const FileRef& ref, std::uint64_t pos, std::uint32_t* dest, std::uint64_t count) {
     std::vector<char> piece;
     while (count > 0) {
         const auto n = static_cast<std::uint32_t>(std::min<std::uint64_t>(count, kIndexPiece));
         piece.resize(static_cast<std::size_t>(n) * 4);
-        const core::FileIo io = core::file_read(h, static_cast<core::FileOffset>(pos),
+        const core::FileIo io = core::file_read(ref.index->index_handle, static_cast<core::FileOffset>(pos),
                                                 std::span<char>(piece.data(), piece.size()),
                                                 static_cast<std::uint32_t>(piece.size()));
         if (io.code >= core::err::kFirstError && io.code != core::kAtEnd) return io.code;
-        if (io.bytes != piece.size()) return kShortRead;
+        if (io.bytes != piece.size()) return index_failure(ref);
         for (std::uint32_t i = 0; i < n; ++i) dest[i] = get_u32(piece.data() + 4 * i);
         dest += n;
         count -= n;
@@ -59,19 +63,22 @@ ErrCode read_numbers(core::FileHandle h, std::uint64_t pos, std::uint32_t* dest,
 
 // Every list holds the same record numbers, each once, and the free list
 // distinct numbers on no list. All numbers are below `records`.
-IndexFault check_numbers(const IndexImage& image, int keys, std::uint64_t records) {
-    for (std::uint32_t r : image.numbers)
+IndexFault check_numbers(const IndexImage& image, std::uint64_t records) {
+    for (std::uint32_t r : image.free_list)
         if (r >= records) return IndexFault::OutOfRange;
+    for (const auto& list : image.lists)
+        for (std::uint32_t r : list)
+            if (r >= records) return IndexFault::OutOfRange;
     std::vector<std::uint8_t> marks(static_cast<std::size_t>(records), 0);
-    const std::span<const std::uint32_t> lists = image.lists();
-    for (int k = 1; k <= keys; ++k) {
-        const auto list = lists.subspan(static_cast<std::size_t>(k - 1) * image.n, image.n);
+    std::uint8_t k = 0;
+    for (const auto& list : image.lists) {
         for (std::uint32_t r : list) {
-            if (marks[r] != k - 1) return IndexFault::Repeated;
-            marks[r] = static_cast<std::uint8_t>(k);
+            if (marks[r] != k) return IndexFault::Repeated;
+            marks[r] = static_cast<std::uint8_t>(k + 1);
         }
+        ++k;
     }
-    for (std::uint32_t r : image.free_list()) {
+    for (std::uint32_t r : image.free_list) {
         if (marks[r] != 0) return IndexFault::FreeInUse;
         marks[r] = kFreeMark;
     }
@@ -84,23 +91,21 @@ ErrCode check_whole(const FileRef& ref, const IndexImage& image, std::uint64_t b
     if (bytes > 0) {
         const core::FileIo io = core::file_read(ref.ctrl->data_handle, 0, std::span<char>(all.data(), all.size()),
                                                 static_cast<std::uint32_t>(all.size()));
-        if (io.bytes != all.size()) return data_failure(ref);
+        if (io.bytes != all.size()) return data_failure(ref, io);
     }
     const std::uint32_t l = ref.length();
     const auto record = [&](std::uint32_t r) { return std::string_view(all).substr(static_cast<std::size_t>(r) * l, l); };
-    for (std::uint32_t r : image.free_list())
+    for (std::uint32_t r : image.free_list)
         if (record(r)[0] != kDeletedMark) {
             fault = IndexFault::FreeInUse;
             return core::err::kOk;
         }
-    const int keys = ref.decl->key_count;
-    const std::span<const std::uint32_t> lists = image.lists();
     std::string previous;
     std::string current;
-    for (int k = 1; k <= keys; ++k) {
-        const KeyDecl* key = decl_key(ref.number, k);
+    for (std::size_t k = 1; k <= image.lists.size(); ++k) {
+        const KeyDecl* key = decl_key(ref.number, static_cast<int>(k));
         if (key == nullptr) break;
-        const auto list = lists.subspan(static_cast<std::size_t>(k - 1) * image.n, image.n);
+        const std::vector<std::uint32_t>& list = image.lists[k - 1];
         for (std::uint32_t i = 0; i < list.size(); ++i) {
             const std::string_view rec = record(list[i]);
             if (rec[0] == kDeletedMark) {
@@ -122,11 +127,11 @@ ErrCode check_whole(const FileRef& ref, const IndexImage& image, std::uint64_t b
 // Reads the first byte of each free record: each must be deleted.
 ErrCode check_free_marks(const FileRef& ref, const IndexImage& image, IndexFault& fault) {
     const std::uint32_t l = ref.length();
-    for (std::uint32_t r : image.free_list()) {
+    for (std::uint32_t r : image.free_list) {
         char first = 0;
         const core::FileIo io = core::file_read(ref.ctrl->data_handle, static_cast<core::FileOffset>(r) * l,
                                                 std::span<char>(&first, 1), 1);
-        if (io.bytes != 1) return data_failure(ref);
+        if (io.bytes != 1) return data_failure(ref, io);
         if (first != kDeletedMark) {
             fault = IndexFault::FreeInUse;
             return core::err::kOk;
@@ -167,12 +172,12 @@ ErrCode dat_index_check(const FileRef& ref, CheckDepth depth, IndexCheck& out, s
 
     if (index_bytes < kCountsBytes) {
         // No counts: an empty index, sound beside an empty data file only.
+        out.image.lists.resize(static_cast<std::size_t>(keys));
         if (data_bytes != 0 && whole) out.fault = IndexFault::Missing;
         return core::err::kOk;
     }
     std::uint32_t counts[2] = {0, 0};
-    if (ErrCode e = read_numbers(ref.index->index_handle, 0, counts, 2))
-        return e == kShortRead ? index_failure(ref) : e;
+    if (ErrCode e = read_numbers(ref, 0, counts, 2)) return e;
     const std::uint64_t f = counts[0];
     const std::uint64_t n = counts[1];
     // At most 2^32 * (1 + 240) * 4 bytes: no 64-bit overflow.
@@ -192,15 +197,23 @@ ErrCode dat_index_check(const FileRef& ref, CheckDepth depth, IndexCheck& out, s
     // The sizes agree with the files: what is allocated now is no more than
     // the index file holds.
     IndexImage& image = out.image;
-    image.f = counts[0];
     image.n = counts[1];
-    image.numbers.resize(static_cast<std::size_t>(numbers));
-    if (ErrCode e = read_numbers(ref.index->index_handle, kCountsBytes, image.numbers.data(), numbers)) {
+    image.free_list.resize(static_cast<std::size_t>(f));
+    ErrCode read = read_numbers(ref, kCountsBytes, image.free_list.data(), f);
+    image.lists.resize(static_cast<std::size_t>(keys));
+    std::uint64_t pos = kCountsBytes + 4 * f;
+    for (auto& list : image.lists) {
+        if (read != 0) break;
+        list.resize(static_cast<std::size_t>(n));
+        read = read_numbers(ref, pos, list.data(), n);
+        pos += 4 * n;
+    }
+    if (read != 0) {
         out.image = IndexImage{};
-        return e == kShortRead ? index_failure(ref) : e;
+        return read;
     }
     ErrCode e = core::err::kOk;
-    out.fault = check_numbers(image, keys, records);
+    out.fault = check_numbers(image, records);
     if (out.fault == IndexFault::None && whole)
         e = data_bytes <= whole_limit ? check_whole(ref, image, data_bytes, out.fault)
                                       : check_free_marks(ref, image, out.fault);

@@ -24,7 +24,6 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -64,15 +63,12 @@ inline constexpr std::uint64_t kWholeCheckBytes = 8u << 20;
 // highest number means "none".
 inline constexpr std::uint64_t kMaxRecordCount = 0xFFFFFFFFu;
 
-// The index file as read: the counts and the numbers in file order (the F
-// free numbers, then each key's list of N).
+// The index file as read: the free numbers, oldest first, and each key's
+// list of N numbers.
 struct IndexImage {
-    std::uint32_t f = 0;
     std::uint32_t n = 0;
-    std::vector<std::uint32_t> numbers;
-
-    std::span<const std::uint32_t> free_list() const { return {numbers.data(), f}; }
-    std::span<const std::uint32_t> lists() const { return std::span<const std::uint32_t>(numbers).subspan(f); }
+    std::vector<std::uint32_t> free_list;
+    std::vector<std::vector<std::uint32_t>> lists;
 };
 
 struct IndexCheck {
@@ -81,9 +77,10 @@ struct IndexCheck {
 };
 
 // Checks the index of an open file (through its data and index handles).
-// 0 with `out.fault` telling what was found; a failed read answers its code
-// (130 for the index, 136 for the data file, with the file's name), and a
-// data file of more than kMaxRecordCount records 130.
+// 0 with `out.fault` telling what was found; a read that fails answers the
+// file service's code (136, recorded with the file's name), one that ends
+// short 130 for the index or 136 for the data file; a data file of more
+// than kMaxRecordCount records 130.
 core::ErrCode dat_index_check(const FileRef& ref, CheckDepth depth, IndexCheck& out,
                               std::uint64_t whole_limit = kWholeCheckBytes);
 

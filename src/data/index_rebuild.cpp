@@ -7,12 +7,12 @@
 #include <vector>
 
 #include "core/file_service.h"
+#include "data/dirty_mark.h"
 #include "data/file_ref.h"
 #include "data/index_check.h"
 #include "data/key_index.h"
 #include "data/key_value.h"
 #include "data/record_buffer.h"
-#include "data/dirty_mark.h"
 #include "data/reorganise.h"
 #include "shell/messages/error_log.h"
 
@@ -31,14 +31,13 @@ enum class PairMark : std::uint8_t {
 };
 
 PairMark pair_mark(const FileRef& ref) {
-    if (!dirty_mark_present(ref)) return PairMark::None;
-    // A writer holds the data file's lock itself by now: the mark's writer
-    // is gone. A reader asks whether anyone holds it.
-    if (!ref.read_only() || !dirty_mark_writer_running(ref)) return PairMark::Left;
-    return PairMark::Writing;
+    // Temporary mode has fresh files of its own; a mark this open made
+    // itself (a refresh) is no crash.
+    if (!ref.ctrl->temp_data.empty() || ref.ctrl->marked || !dirty_mark_present(ref)) return PairMark::None;
+    // A writer holds the data file's lock itself: no other writer runs.
+    if (!ref.read_only()) return PairMark::Left;
+    return dirty_mark_writer_running(ref) ? PairMark::Writing : PairMark::Left;
 }
-
-void pair_mark_remove(const FileRef& ref) { dirty_mark_remove(ref); }
 
 void log_line(const std::string& text) { shell::log_write(text, {}); }
 
@@ -94,6 +93,7 @@ ErrCode dat_index_rebuild(FileRef& ref, RebuildReport& out) {
         const core::FileIo io = core::file_read(h, static_cast<core::FileOffset>(first * l),
                                                 std::span<char>(piece.data(), piece.size()),
                                                 static_cast<std::uint32_t>(piece.size()));
+        if (io.code >= core::err::kFirstError && io.code != core::kAtEnd) return io.code;
         if (io.bytes != piece.size()) return dat_fail(core::err::kReadError, ref.ctrl->data_name.view());
         for (std::uint32_t i = 0; i < count; ++i) {
             const std::string_view record(piece.data() + static_cast<std::size_t>(i) * l, l);
@@ -114,7 +114,7 @@ ErrCode dat_index_rebuild(FileRef& ref, RebuildReport& out) {
 
     // Each list: the live records sorted by (key value, record number).
     const auto n = static_cast<std::uint32_t>(live.size());
-    std::vector<std::uint32_t> lists(static_cast<std::size_t>(n) * decls.size());
+    std::vector<std::vector<std::uint32_t>> lists(decls.size());
     std::vector<std::uint32_t> order(n);
     for (std::size_t k = 0; k < decls.size(); ++k) {
         const std::size_t len = decls[k]->length();
@@ -124,33 +124,36 @@ ErrCode dat_index_rebuild(FileRef& ref, RebuildReport& out) {
             const int c = len == 0 ? 0 : std::memcmp(v + a * len, v + b * len, len);
             return c < 0 || (c == 0 && a < b);
         });
-        std::uint32_t* list = lists.data() + k * n;
-        for (std::uint32_t i = 0; i < n; ++i) list[i] = live[order[i]];
         values[k] = {};
+        lists[k].resize(n);
+        for (std::uint32_t i = 0; i < n; ++i) lists[k][i] = live[order[i]];
     }
-    dat_index_assign(*ref.index, keys, n, lists, deleted);
+    const auto deleted_count = static_cast<std::uint32_t>(deleted.size());
+    if (ErrCode e = dat_index_assign(ref, std::move(deleted), lists)) return e;
     out.live = n;
-    out.deleted = static_cast<std::uint32_t>(deleted.size());
+    out.deleted = deleted_count;
     out.torn = torn;
     out.torn_record = static_cast<std::uint32_t>(whole);
     return core::err::kOk;
 }
 
 ErrCode dat_index_open(FileRef& ref) {
-    const PairMark mark = pair_mark(ref);
     // The copy of an interrupted reorganisation has no index of its own.
     if (dat_reads_copy(ref.number)) {
         RebuildReport report;
-        return dat_index_rebuild(ref, report);
+        const ErrCode e = dat_index_rebuild(ref, report);
+        ref.index->dirty = false;  // a reader's: never written
+        return e;
     }
+    const PairMark mark = pair_mark(ref);
     std::string_view reason = "el programa que lo escrib\xED" "a termin\xF3 sin guardarlo";
     if (mark != PairMark::Left) {
         IndexCheck check;
         const CheckDepth depth = mark == PairMark::Writing ? CheckDepth::Structure : CheckDepth::Whole;
         if (ErrCode e = dat_index_check(ref, depth, check)) return e;
         if (check.fault == IndexFault::None) {
-            const IndexImage& image = check.image;
-            dat_index_assign(*ref.index, ref.decl->key_count, image.n, image.lists(), image.free_list());
+            if (ErrCode e = dat_index_assign(ref, std::move(check.image.free_list), check.image.lists)) return e;
+            ref.index->dirty = false;  // as saved
             return core::err::kOk;
         }
         reason = index_fault_text(check.fault);
@@ -163,19 +166,23 @@ ErrCode dat_index_open(FileRef& ref) {
              (writer ? "" : "; s\xF3lo en memoria: se guardar\xE1 al abrirlo para escribir"));
     if (report.torn)
         log_line("Registro " + std::to_string(report.torn_record) + " incompleto al final de " + data_name +
-                 ": completado con blancos y marcado como borrado");
-    if (!writer) return core::err::kOk;
-    ErrCode e = report.torn ? complete_torn(ref, report.torn_record) : core::err::kOk;
+                 (writer ? ": completado con blancos y marcado como borrado" : ": se cuenta como borrado"));
+    if (!writer) {
+        ref.index->dirty = false;  // kept in memory only, never written
+        return core::err::kOk;
+    }
+    // The repair is a change like any other: marked first (a mark left by
+    // a dead writer becomes this open's), the mark removed once the data
+    // file and the rebuilt index are saved.
+    ErrCode e = dirty_mark_set(ref);
+    if (e == 0 && report.torn) e = complete_torn(ref, report.torn_record);
     if (e == 0) {
         ref.index->dirty = true;
         e = dat_index_write(ref);
     }
-    if (e != 0) {
-        dat_index_free(*ref.index);
-        return e;
-    }
-    if (mark == PairMark::Left) pair_mark_remove(ref);
-    return core::err::kOk;
+    if (e == 0) e = dirty_mark_clear(ref);
+    if (e != 0) dat_index_free(*ref.index);
+    return e;
 }
 
 }  // namespace vtl::data

@@ -65,24 +65,6 @@ void dat_index_free(KeyIndex& index) {
     index.loaded = false;
 }
 
-void dat_index_assign(KeyIndex& index, int keys, std::uint32_t n, std::span<const std::uint32_t> lists,
-                      std::span<const std::uint32_t> free_list) {
-    dat_index_free(index);
-    const auto f = static_cast<std::uint32_t>(free_list.size());
-    index.free_room = list_room(f);
-    index.room = list_room(n);
-    index.free_list.assign(index.free_room, 0);
-    std::copy(free_list.begin(), free_list.end(), index.free_list.begin());
-    index.lists.assign(static_cast<std::size_t>(index.room) * keys, 0);
-    for (int k = 0; k < keys; ++k)
-        std::copy_n(lists.data() + static_cast<std::size_t>(k) * n, n,
-                    index.lists.data() + static_cast<std::size_t>(k) * index.room);
-    index.f = f;
-    index.n = n;
-    index.keys = static_cast<std::uint16_t>(keys);
-    index.loaded = true;
-}
-
 ErrCode dat_index_load(FileRef& ref) {
     KeyIndex& index = *ref.index;
     const int keys = ref.decl->key_count;
@@ -169,6 +151,29 @@ std::uint32_t dat_index_entry(const KeyIndex& index, int key, std::uint32_t reco
     const auto list = index.list(key);
     const auto it = std::find(list.begin(), list.end(), record);
     return it == list.end() ? kNoEntry : static_cast<std::uint32_t>(it - list.begin());
+}
+
+ErrCode dat_index_assign(FileRef& ref, std::vector<std::uint32_t> free_list,
+                         const std::vector<std::vector<std::uint32_t>>& lists) {
+    KeyIndex& index = *ref.index;
+    const int keys = ref.decl->key_count;
+    if (static_cast<int>(lists.size()) != keys) return dat_fail_field(ref.number, 0);
+    const std::size_t n = lists.empty() ? 0 : lists[0].size();
+    for (const auto& list : lists)
+        if (list.size() != n) return dat_fail_field(ref.number, 0);
+    index.n = static_cast<std::uint32_t>(n);
+    index.f = static_cast<std::uint32_t>(free_list.size());
+    index.room = list_room(index.n);
+    index.free_room = list_room(index.f);
+    index.lists.assign(static_cast<std::size_t>(index.room) * keys, 0);
+    for (int k = 1; k <= keys; ++k) std::copy(lists[k - 1].begin(), lists[k - 1].end(), index.list(k).begin());
+    free_list.resize(index.free_room, 0);
+    index.free_list = std::move(free_list);
+    index.keys = static_cast<std::uint16_t>(keys);
+    index.position = 0;
+    index.loaded = true;
+    index.dirty = true;
+    return core::err::kOk;
 }
 
 }  // namespace vtl::data

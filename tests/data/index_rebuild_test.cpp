@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/file_service.h"
 #include "data/data_fixture.h"
 #include "data/file_ref.h"
 #include "data/index_check.h"
@@ -170,6 +171,50 @@ TEST_F(IndexRebuildTest, AfterARebuildEqualKeysFollowRecordNumberOrder) {
     EXPECT_EQ(arts, "vxyzw");
     ASSERT_EQ(dat_close(kLineas), 0);
     EXPECT_EQ(dir.read("lineas.DIR"), index_bytes({}, {{4, 0, 2, 3, 1}}));
+}
+
+TEST_F(IndexRebuildTest, AMarkLeftByADeadWriterRebuildsAndALivingWritersMarkIsTrusted) {
+    // Three equal keys listed in the order they were added (2, 0, 1): a
+    // sound index, which only a rebuild puts in record-number order.
+    const std::string data = linea("A1", "1", "x") + linea("A1", "1", "y") + linea("A1", "1", "z");
+    const std::string index = index_bytes({}, {{2, 0, 1}});
+    struct Case {
+        const char* name;
+        bool mark;
+        bool writer_alive;  // another open holds the data file's lock
+        std::uint8_t flags;
+        const char* order;
+        const char* index_after;  // "" for unchanged
+        bool mark_after;
+    };
+    const Case cases[] = {
+        {"no mark", false, false, 0, "zxy", "", false},
+        {"dead writer, reader", true, false, open_mode::kReadOnly, "xyz", "", true},
+        {"dead writer, writer", true, false, 0, "xyz", "rebuilt", false},
+        // The living writer has appended a record it has not indexed yet.
+        {"living writer, reader", true, true, open_mode::kReadOnly, "zxy", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dir.make_file("lineas.FD", data + (c.writer_alive ? linea("A0", "1", "w") : ""));
+        dir.make_file("lineas.DIR", index);
+        std::filesystem::remove(dir.os("lineas.DRT"));
+        if (c.mark) dir.make_file("lineas.DRT");
+        core::FileOpen writer;
+        if (c.writer_alive) {
+            writer = core::file_open(core::strval_of(dir.runtime("lineas.FD")), core::open_flag::kUpdate);
+            ASSERT_TRUE(writer.ok());
+            ASSERT_EQ(core::file_lock(writer.handle), 0);
+        }
+        ASSERT_EQ(dat_open(kLineas, c.flags), 0);
+        std::string arts;
+        for (ErrCode st = 0; st == 0; st = dat_move(kLineas, move_flag::kNext)) arts += working(kLineas).substr(10, 1);
+        EXPECT_EQ(arts, c.order);
+        ASSERT_EQ(dat_close(kLineas), 0);
+        if (c.writer_alive) core::file_close(writer.handle);
+        EXPECT_EQ(dir.read("lineas.DIR"), *c.index_after ? index_bytes({}, {{0, 1, 2}}) : index);
+        EXPECT_EQ(dir.exists("lineas.DRT"), c.mark_after);
+    }
 }
 
 TEST_F(IndexRebuildTest, ARefreshChecksTheIndexItReadsAgain) {

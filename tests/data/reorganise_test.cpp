@@ -10,9 +10,9 @@
 #include "core/file_service.h"
 #include "data/data_fixture.h"
 #include "data/file_names.h"
-#include "data/lock_file.h"
 #include "data/file_ref.h"
 #include "data/index_check.h"
+#include "data/lock_file.h"
 #include "data/navigation.h"
 #include "data/reorganise.h"
 #include "shell/messages/error_log.h"
@@ -90,6 +90,22 @@ TEST_F(ReorganiseTest, ALeftoverCopyIsReadByReadersAndFinishedByTheNextWriter) {
     EXPECT_FALSE(dir.exists("clientes.TMP"));
     EXPECT_EQ(dir.read("clientes.FD"), cliente("000003") + cliente("000001") + cliente("000002"));
     EXPECT_EQ(dir.read("clientes.DIR"), index_bytes({}, {{1, 2, 0}, {1, 2, 0}}));
+}
+
+TEST_F(ReorganiseTest, AReaderOfTheCopyRefreshesOntoTheFinishedPair) {
+    dir.make_file("clientes.TMP", cliente("000002") + cliente("000001"));
+    ASSERT_EQ(dat_open(kClientes, open_mode::kReadOnly), 0);
+    EXPECT_TRUE(dat_reads_copy(kClientes));
+    // Another process finishes the reorganisation meanwhile.
+    dir.make_file("clientes.FD", cliente("000002") + cliente("000001") + cliente("000003"));
+    dir.make_file("clientes.DIR", index_bytes({}, {{1, 0, 2}, {1, 0, 2}}));
+    std::filesystem::remove(dir.os("clientes.TMP"));
+    EXPECT_EQ(dat_refresh(kClientes, 0), 0);
+    EXPECT_FALSE(dat_reads_copy(kClientes));
+    EXPECT_EQ(dat_move(kClientes, move_flag::kBottom), 0);
+    EXPECT_EQ(working(kClientes), cliente("000003"));
+    ASSERT_EQ(dat_close(kClientes), 0);
+    EXPECT_FALSE(dir.exists("clientes.TMP"));
 }
 
 TEST_F(ReorganiseTest, ADataFileLargerThanTheCopyIsNotEmptied) {

@@ -3,31 +3,23 @@
 // its writes, syncs and renames in turn, and torn (half written, then
 // killed) at each write. After each kill the pair is opened again: every
 // live record is there once with its content, no deleted record came back,
-// and the index agrees with the data file.
-//
-// The harness is a plain fork: the child inherits the started runtime and
-// the declarations, arms the file service's switch and runs the
-// reorganisation; the parent waits and checks.
+// and data file and index agree byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "core/file_service.h"
+#include "data/crash_harness.h"
 #include "data/data_fixture.h"
-#include "data/file_ref.h"
-#include "data/index_check.h"
 #include "data/navigation.h"
 #include "data/reorganise.h"
 
 namespace vtl::data {
 namespace {
 
-class ReorganiseKillTest : public test::DataTest {
+class ReorganiseCrashTest : public test::DataTest {
 protected:
     void SetUp() override {
         DataTest::SetUp();
@@ -48,46 +40,24 @@ protected:
                  cliente("000030", "Luis", "Lugo"), cliente("000060", "Eva", "Lugo")};
     }
 
-    // Runs the reorganisation in a child with the switch armed: true when
-    // the child was killed, false when it ran to its end.
-    bool killed_at(core::FileCall kind, std::uint32_t nth, core::FileFault how) {
-        for (const char* name : {"clientes.TMP", "clientes.lock"}) std::filesystem::remove(dir.os(name));
+    void prepare() {
+        for (const char* name : {"clientes.TMP", "clientes.DRT"}) std::filesystem::remove(dir.os(name));
         dir.make_file("clientes.FD", data_);
         dir.make_file("clientes.DIR", index_);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            core::file_fault_arm(kind, nth, how);
-            const ErrCode e = dat_reorganise(kClientes, nullptr);
-            ::_exit(e == 0 ? 0 : 1);
-        }
-        int status = 0;
-        EXPECT_EQ(::waitpid(child, &status, 0), child);
-        if (WIFEXITED(status)) {
-            EXPECT_EQ(WEXITSTATUS(status), 0);
-            return false;
-        }
-        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
-        return true;
     }
 
-    // The pair after a kill: every live record once, in code order, and an
-    // index that agrees with the data file.
+    // The pair after a kill: the next read-write open (which finishes an
+    // interrupted reorganisation) gives every live record once, in code
+    // order, and leaves a data file and an index that agree.
     void check_pair() {
-        // The killed child's lock file has no living owner.
-        std::filesystem::remove(dir.os("clientes.lock"));
         ASSERT_EQ(dat_open(kClientes, 0), 0);
         std::vector<std::string> records;
         for (ErrCode s = 0; s == 0; s = dat_move(kClientes, move_flag::kNext)) records.push_back(working(kClientes));
         EXPECT_EQ(records, live_);
         ASSERT_EQ(dat_close(kClientes), 0);
         EXPECT_FALSE(dir.exists("clientes.TMP"));
-        ASSERT_EQ(dat_open(kClientes, open_mode::kReadOnly), 0);
-        FileRef ref;
-        ASSERT_EQ(dat_open_ref(kClientes, ref), 0);
-        IndexCheck check;
-        EXPECT_EQ(dat_index_check(ref, CheckDepth::Whole, check), 0);
-        EXPECT_EQ(check.fault, IndexFault::None);
-        ASSERT_EQ(dat_close(kClientes), 0);
+        const test::PairLayout layout{36, {{{0, 6}}, {{26, 10}, {0, 6}}}};
+        EXPECT_EQ(test::pair_problem(dir.read("clientes.FD"), dir.read("clientes.DIR"), layout), "");
     }
 
     std::string data_;
@@ -95,7 +65,7 @@ protected:
     std::vector<std::string> live_;
 };
 
-TEST_F(ReorganiseKillTest, KilledAtEachWriteSyncAndRenameItLosesNothing) {
+TEST_F(ReorganiseCrashTest, KilledAtEachWriteSyncAndRenameItLosesNothing) {
     struct Case {
         core::FileCall kind;
         core::FileFault how;
@@ -107,17 +77,22 @@ TEST_F(ReorganiseKillTest, KilledAtEachWriteSyncAndRenameItLosesNothing) {
         {core::FileCall::Rename, core::FileFault::Kill},
     };
     for (const Case& c : cases) {
-        std::uint32_t kills = 0;
-        for (std::uint32_t nth = 1; nth < 200; ++nth) {
-            SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(c.kind)) + " (" +
-                         std::to_string(static_cast<int>(c.how)) + "), call " + std::to_string(nth));
-            const bool killed = killed_at(c.kind, nth, c.how);
-            check_pair();
-            if (!killed) break;
-            ++kills;
-        }
-        // Every kind is met by a reorganisation at least once.
-        EXPECT_GT(kills, 0u);
+        SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(c.kind)) + " (" +
+                     std::to_string(static_cast<int>(c.how)) + ")");
+        const int kills = test::kill_at_each(
+            c.kind, c.how, [this] { prepare(); },
+            [](const test::ChildRun& run) {
+                run.arm();
+                ::_exit(dat_reorganise(kClientes, nullptr) == 0 ? 0 : 1);
+            },
+            [this](std::uint32_t n, const test::ChildEnd&) {
+                SCOPED_TRACE("killed at call " + std::to_string(n));
+                check_pair();
+            });
+        // Every kind is met by a reorganisation at least once, and the run
+        // after the last kill finished the reorganisation.
+        EXPECT_GT(kills, 0);
+        check_pair();
     }
 }
 
