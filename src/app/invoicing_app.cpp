@@ -20,6 +20,9 @@ constexpr std::string_view kSettingsFiles =
     "%APPPATH_DATA%\\%APNAME%CLCUSR.%DATABASE_HOST%.%DATABASE_DBNAME%.DAT,%APNAME%CLCUSR.DAT,"
     "%APPPATH_DATA%\\%APNAME%PARINI.DAT,%APNAME%CLCFIX.DAT;1,QVCLCUSR.DAT,%APPPATH_DATA%\\QVCLCUSR.DAT";
 
+// The answer of the file-transfer program, which this application lacks.
+constexpr core::ErrCode kFileTransferAbsent = 148;
+
 constexpr std::string_view kInitialAssignments = "RLV=1;DOCSB$='OFERTA';DOCSO$='PEDIDO';DOCSS$='ENTREGA,FACTURA'";
 
 // The help folder is the definitions folder's "Help", where "%s" stands for
@@ -53,8 +56,21 @@ core::ErrCode app_callback(int stage) {
     }
 }
 
-// Every command goes on to the runtime's dispatch for now.
+// The application's own windows: the file-transfer program answers that
+// it is not there (148 naming it); the maintenance and document windows
+// are not served yet (163, "Proceso no definido"). Every other command goes
+// on to the runtime's dispatch.
 core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
+    if ((code & 0xFFFF) == 0) {
+        switch (static_cast<int>(code >> 16)) {
+            case shell::window_type::kFileTrans:
+                return core::env_set_error_text(kFileTransferAbsent, core::strval_of("FileTransWizzard"), false);
+            case shell::window_type::kMantMain:
+            case shell::window_type::kLnManMain:
+                return shell::window_dispatch_default(shell::kUnknownWindowType, parameters);
+            default: break;
+        }
+    }
     return shell::window_dispatch_default(code, parameters);
 }
 

@@ -35,8 +35,6 @@ ErrCode vars_define_files();
 void records_start();
 void records_stop();
 ErrCode fonts_load();
-void about_show(std::string_view precis);
-ErrCode menu_session(std::string_view start_menu);
 void session_mark_clean();
 
 }  // namespace vtl::shell

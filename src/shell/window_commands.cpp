@@ -8,6 +8,7 @@
 #include "proc/keywords.h"
 #include "screens/selection.h"
 #include "shell/context.h"
+#include "shell/help.h"
 #include "shell/messages/catalogue.h"
 
 namespace vtl::shell {
@@ -53,6 +54,7 @@ ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters) {
     if ((code & 0xFFFF) != 0) return not_defined();
     switch (static_cast<int>(code >> 16)) {
         case window_type::kPrcExec: return proc::procedure_window(parameters);
+        case window_type::kHelp: return help_window(parameters.view());
         case window_type::kFontSet: return screens::font_set();
         case window_type::kExpEval: {
             const core::ScratchScope scope;

@@ -1,0 +1,220 @@
+// The menu session as a user meets it: the program started on a copy of a
+// shop with the headless window layer, an action script as the person and
+// the transcript of what the windows did; the RUN and INPUT options for
+// runs without anyone.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "app/run_program.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using vtl::test::Collect;
+using vtl::test::Contents;
+using vtl::test::RunResult;
+using vtl::test::ScratchFolder;
+
+const std::string kFixtures = std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/shop";
+
+std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+
+// The main window's caption holds today's date and the current folder.
+std::string without_caption(const std::string& transcript) {
+    return std::regex_replace(transcript, std::regex("open Mant \"[^\"]*\""), "open Mant \"(caption)\"");
+}
+
+bool lock_files_in(const std::string& folder) {
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().extension() == ".lock") return true;
+    return false;
+}
+
+// Runs ventalio in the folder with a script (the file "s.script" written
+// there) and a transcript "t.txt"; collects standard error.
+RunResult run_scripted(const ScratchFolder& folder, const std::string& script, const std::string& args = "") {
+    write(folder.path() + "/s.script", script);
+    return vtl::test::run_program("ventalio", args, folder.path(), Collect::Err,
+                                  "", "VENTALIO_SCRIPT=s.script VENTALIO_TRANSCRIPT=t.txt");
+}
+
+std::size_t count(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+TEST(MenuSession, TheFixturesMenuRunsItsItemsAndTheExhaustedScriptEndsTheSession) {
+    const ScratchFolder shop("vtl_menu_fixture_", Contents::TestShop);
+    const RunResult r = run_scripted(shop,
+                                     "# Exportar (PrcExec), Contar twice, Anotar (brackets), Altas (Accept), Ficha\n"
+                                     "menu 1501\nmenu 1502\nmenu 1502\nmenu 1503\nmenu 1500\nmenu 1504\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(read(shop.path() + "/EXPORTA.TXT"), "exportado");
+    // The brackets were expanded when the item was chosen, after two counts.
+    EXPECT_TRUE(fs::exists(shop.path() + "/cuenta2.txt")) << r.text;
+    // Accept and MantMain are not served: said plainly, and the session went on.
+    EXPECT_EQ(count(r.text, "Proceso no definido"), 4u) << r.text;   // two boxes, two answers
+    EXPECT_FALSE(lock_files_in(shop.path()));
+    EXPECT_EQ(without_caption(read(shop.path() + "/t.txt")), read(kFixtures + "/menu.transcript"));
+}
+
+TEST(MenuSession, TheCaptionLineNamesTheApplicationAndItsFolder) {
+    const ScratchFolder shop("vtl_menu_caption_", Contents::BundledShop);
+    const RunResult r = run_scripted(shop, "");
+    EXPECT_EQ(r.status, 0) << r.text;
+    const std::string transcript = read(shop.path() + "/t.txt");
+    const std::smatch found = [&] {
+        std::smatch m;
+        std::regex_search(transcript, m, std::regex("open Mant \"([^\"]*)\""));
+        return m;
+    }();
+    ASSERT_FALSE(found.empty()) << transcript;
+    // " title  |  date  |  database folder |  host  "
+    EXPECT_TRUE(std::regex_match(found[1].str(),
+                                 std::regex(" Ventalio para Windows B\xC3\xA1sico  \\|  [0-9/-]+  \\|  .*vtl_menu_caption_.* "
+                                            "\\|  ventalio\\.example  ")))
+        << found[1];
+    for (const char* title : {"&Ficheros", "&Documentos", "&Informes", "&Utilidades", "&Ayuda"})
+        EXPECT_NE(transcript.find("popup \"" + std::string(title) + "\""), std::string::npos) << title;
+    EXPECT_NE(transcript.find("item 1501 \"&Art\xC3\xAD" "culos\""), std::string::npos);
+    EXPECT_NE(transcript.find("control 1 1000 image"), std::string::npos) << transcript;
+}
+
+TEST(MenuSession, TheCloseBoxAsksAndOnlyYesEnds) {
+    const ScratchFolder shop("vtl_menu_close_", Contents::TestShop);
+    // No stays; Yes ends before the script's last line is played.
+    const RunResult r = run_scripted(shop, "close\nanswer N\nclose\nanswer S\nmenu 1501\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(count(r.text, "Recuerde sus Copias de Seguridad"), 2u) << r.text;
+    EXPECT_FALSE(fs::exists(shop.path() + "/EXPORTA.TXT"));
+}
+
+TEST(MenuSession, F1AndTheAboutItemOfTheBundledShop) {
+    const ScratchFolder shop("vtl_menu_help_", Contents::BundledShop);
+    const RunResult r = run_scripted(shop, "key F1\nmenu 1513\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    // No viewer starts without a display: one line names it and the page.
+    EXPECT_NE(r.text.find("xdg-open mostrar\xC3\xAD" "a " + shop.path() + "/Help/VTindex.html\n"), std::string::npos)
+        << r.text;
+    EXPECT_NE(r.text.find("Acerca de: Ventalio"), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("Version 2.20 ( ES 2 1700)"), std::string::npos) << r.text;
+}
+
+TEST(MenuSession, TooManyItemsAreShownOnceAndTheFirstTwoHundredWork) {
+    const ScratchFolder shop("vtl_menu_many_", Contents::TestShop);
+    std::string menu = "Todo\r\n";
+    for (int i = 0; i < 205; ++i) menu += "\tN" + std::to_string(i) + ",ExpEval WRITE('n" + std::to_string(i) + ".txt',0,'x')\r\n";
+    write(shop.path() + "/P0MENU.PMT", menu);
+    const RunResult r = run_scripted(shop, "menu 1699\nmenu 1700\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(count(r.text, "P0MENU"), 1u) << r.text;
+    EXPECT_TRUE(fs::exists(shop.path() + "/n199.txt"));
+    EXPECT_FALSE(fs::exists(shop.path() + "/n200.txt"));
+}
+
+TEST(MenuSession, AShopWithoutAMenuFileOpensTheWindowWithoutABar) {
+    const ScratchFolder shop("vtl_menu_none_", Contents::TestShop);
+    fs::remove(shop.path() + "/P0MENU.PMT");
+    const RunResult r = run_scripted(shop, "key F1\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    const std::string transcript = read(shop.path() + "/t.txt");
+    EXPECT_NE(transcript.find("open Mant"), std::string::npos);
+    EXPECT_EQ(transcript.find("menubar"), std::string::npos);
+    // No help pages either: the box says which.
+    EXPECT_NE(r.text.find("Pagina de Ayuda no definida\nVTindex.html"), std::string::npos) << r.text;
+}
+
+TEST(MenuSession, WithoutDisplayOrScriptOrRunNoOneIsShownTheMenu) {
+    const ScratchFolder shop("vtl_menu_nobody_", Contents::TestShop);
+    const RunResult r = vtl::test::run_program("ventalio", "", shop.path(), Collect::Err);
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.text.find("no hay a qui\xC3\xA9n mostrar el men\xC3\xBA"), std::string::npos) << r.text;
+    EXPECT_FALSE(lock_files_in(shop.path()));
+}
+
+TEST(RunOption, EachWindowTypeAnswersAsServedOrNotYet) {
+    const ScratchFolder shop("vtl_menu_run_", Contents::TestShop);
+    struct Case {
+        const char* args;
+        int status;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"\"/RUN:'ExpEval WRITE(\\\"w.txt\\\",0,\\\"escrito\\\")'\"", 0, ""},
+        {"\"/RUN:'MantMain CLIENTES'\"", 163, "Proceso no definido"},
+        {"\"/RUN:'LnManMain FACTURAS'\"", 163, "Proceso no definido"},
+        {"\"/RUN:'Report LISTCLI'\"", 163, "Proceso no definido"},
+        {"\"/RUN:'Copy 0'\"", 163, "Proceso no definido"},
+        // Unquoted, the value is in capitals: no type is called EXPEVAL.
+        {"/RUN:ExpEval", 163, "Proceso no definido"},
+        {"\"/RUN:'FileTrans'\"", 148, "FileTransWizzard"},
+        {"\"/RUN:'Help 1'\"", 0, "Version 2.20"},
+    };
+    for (const Case& c : cases) {
+        const RunResult r = vtl::test::run_program("ventalio", c.args, shop.path(), Collect::Err);
+        EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.text;
+        EXPECT_NE(r.text.find(c.says), std::string::npos) << c.args << "\n" << r.text;
+    }
+    EXPECT_EQ(read(shop.path() + "/w.txt"), "escrito");
+}
+
+TEST(InputOption, LinesRunInOrderBeforeRun) {
+    const ScratchFolder shop("vtl_menu_input_", Contents::TestShop);
+    write(shop.path() + "/in.txt",
+          "ExpEval WRITE('log.txt',-1,'in=[_INHND] out=[_OUTHND];')\r\n"
+          "ExpEval WRITE('log.txt',-1,'second;')\r\n");
+    const RunResult r = vtl::test::run_program(
+        "ventalio", "\"/INPUT:'in.txt'\" \"/OUTPUT:'o.txt'\" \"/RUN:'ExpEval WRITE(\\\"log.txt\\\",-1,\\\"run=[_INHND]\\\")'\"",
+        shop.path(), Collect::Err);
+    EXPECT_EQ(r.status, 0) << r.text;
+    const std::string log = read(shop.path() + "/log.txt");
+    EXPECT_TRUE(std::regex_match(log, std::regex("in=[1-9][0-9]* out=1;second;run=0"))) << log;
+}
+
+TEST(InputOption, TheFirstFailingLineStopsTheRestAndRun) {
+    const ScratchFolder shop("vtl_menu_input_fail_", Contents::TestShop);
+    struct Case {
+        const char* lines;
+        int status;
+    };
+    const Case cases[] = {
+        {"ExpEval WRITE('a.txt',-1,'1')\r\nExpEval 1+\r\nExpEval WRITE('a.txt',-1,'2')\r\n", 147},
+        // An empty line is a command with no type.
+        {"ExpEval WRITE('a.txt',-1,'1')\r\n\r\nExpEval WRITE('a.txt',-1,'2')\r\n", 163},
+    };
+    for (const Case& c : cases) {
+        fs::remove(shop.path() + "/a.txt");
+        fs::remove(shop.path() + "/r.txt");
+        write(shop.path() + "/in.txt", c.lines);
+        const RunResult r = vtl::test::run_program(
+            "ventalio", "\"/INPUT:'in.txt'\" \"/RUN:'ExpEval WRITE(\\\"r.txt\\\",0,\\\"x\\\")'\"", shop.path(),
+            Collect::Err);
+        EXPECT_EQ(r.status, c.status) << r.text;
+        EXPECT_EQ(read(shop.path() + "/a.txt"), "1");
+        EXPECT_FALSE(fs::exists(shop.path() + "/r.txt"));
+    }
+}
+
+TEST(InputOption, WithoutRunOrScriptTheLinesRunThenNoOneIsShownTheMenu) {
+    const ScratchFolder shop("vtl_menu_input_only_", Contents::TestShop);
+    write(shop.path() + "/in.txt", "ExpEval WRITE('a.txt',-1,'1')\r\n");
+    const RunResult r = vtl::test::run_program("ventalio", "\"/INPUT:'in.txt'\"", shop.path(), Collect::Err);
+    EXPECT_EQ(r.status, 255) << r.text;
+    EXPECT_EQ(read(shop.path() + "/a.txt"), "1");
+}
+
+}  // namespace
