@@ -5,10 +5,12 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/limits.h"
+#include "screens/screen_def.h"
 #include "screens/window_runtime.h"
 
 namespace vtl::screens {
@@ -47,6 +49,16 @@ struct ScreensContext {
     platform::ControlId last_field = platform::kNoControl;
     platform::WindowId last_field_window = platform::kNoWindow;
     int keymap = 0;
+    // Screen definitions and the window states that show them: kMaxWindows
+    // entries each, made on first use.
+    std::vector<ScreenDef> defs;
+    int current_def = kNoDef;
+    std::vector<ScreenState> states;
+    int current_state = kNoState;
+    // Batch runs: the INPUT file's handle, the OUTPUT switch.
+    std::uint16_t input_handle = 0xFFFF;
+    bool output_on = false;
+    bool output_deferred = false;
 };
 
 extern ScreensContext g_screens_context;

@@ -19,7 +19,14 @@ namespace vtl::screens {
 // A field as the screen file gives it; the widths follow the type letter:
 // the buffer takes the width (a date at most 8), the input limit is the
 // width, both widened by k + 1 for a digit type k when bit 64 of _COMPAT
-// is set; the control is as wide as the input limit.
+// is set; the control is as wide as the input limit. A form built from it
+// (screen_def.h) fills the rest: the edit position, the flags and the
+// field's settings as slices of the definition's texts.
+struct TextSlice {
+    std::uint16_t offset = 0;
+    std::uint16_t length = 0;
+};
+
 struct ScreenField {
     int row = 0;
     int col = 0;
@@ -30,6 +37,17 @@ struct ScreenField {
     int buf_width = 0;
     int input_limit = 0;
     int disp_width = 0;
+
+    std::uint16_t status = 0;     // the item's parse result; non-zero fails the form
+    int edit_pos = 0;             // 0 not editable, 81 hidden (no control)
+    std::uint16_t flags = 0;      // field_flag in screen_def.h
+    int buf_offset = 0;           // where its text starts in the screen buffer
+    TextSlice fd_name;
+    TextSlice assign_expr;
+    TextSlice alarm_expr;
+    TextSlice perform_stmt;
+    TextSlice upd_fields;
+    TextSlice window_stmt;
 };
 
 struct ScreenLabel {

@@ -1,0 +1,175 @@
+// Field specifications and parameter lists: items and their parts, type
+// letters and widths, FD$ completion, the per-field settings a definition
+// reads, the parameter reader's prefix and variable fallback, and the code
+// tables.
+#include <string>
+
+#include "core/arena.h"
+#include "core/env_table.h"
+#include "expr/stores/sysvars.h"
+#include "expr/stores/var_store.h"
+#include "expr/values/numbers.h"
+#include "screens/field_spec.h"
+#include "screens/param_codes.h"
+#include "screens/param_list.h"
+#include "screens/screen_def.h"
+#include "screens_fixture.h"
+
+namespace vtl::screens {
+namespace {
+
+class FieldSpecs : public test::ScreensTest {
+protected:
+    void TearDown() override {
+        screen_tables_reset();
+        test::ScreensTest::TearDown();
+    }
+    // Builds the definition of a whole specification.
+    const ScreenDef& build(std::string_view spec) {
+        const SpecHalves halves = spec_split(spec);
+        std::vector<SpecItem> items;
+        std::vector<ScreenField> fields;
+        EXPECT_EQ(spec_parse(halves.fields, false, &items, &fields), 0) << spec;
+        int index = kNoDef;
+        EXPECT_EQ(screen_def_build(fields, items, {}, halves.params, "", &index), 0) << spec;
+        return *screen_def_at(index);
+    }
+    static void set_text(const char* name, const char* value) {
+        ASSERT_EQ(expr::var_store(core::strval_of(name), expr::Value::of_text(core::strval_of(value))), 0);
+    }
+};
+
+TEST_F(FieldSpecs, ItemsSplitIntoPartsWithTheSemicolonRuleAndPlacement) {
+    struct Case {
+        std::string_view item;
+        int parts;
+        std::string_view label, type, target;
+        int row_opt, col_opt;
+    } cases[] = {
+        {"'Kgs:':'26':KG#", 3, "'Kgs:'", "'26'", "KG#", -1, -1},
+        {"'Kgs';'N4';KG#", 3, "'Kgs'", "'N4'", "KG#", -1, -1},          // no colon: semicolons split
+        {"'Hora: 10';'N4'", 1, "'Hora: 10';'N4'", "", "", -1, -1},      // a colon in the label keeps them
+        {"'A, b':'A5':X$/ROW=4/COL=12", 3, "'A, b'", "'A5'", "X$", 4, 12},
+        {"{3,10}'Desde:':'N4':D%", 3, "'Desde:'", "'N4'", "D%", -1, -1},
+    };
+    for (const Case& c : cases) {
+        const SpecItem item = spec_item_split(c.item);
+        EXPECT_EQ(item.part_count, c.parts) << c.item;
+        EXPECT_EQ(item.parts[0], c.label) << c.item;
+        EXPECT_EQ(item.parts[1], c.type) << c.item;
+        EXPECT_EQ(item.parts[2], c.target) << c.item;
+        EXPECT_EQ(item.row_opt, c.row_opt) << c.item;
+        EXPECT_EQ(item.col_opt, c.col_opt) << c.item;
+    }
+    const SpecItem braced = spec_item_split("{3,10}'Desde:':'N4':D%");
+    EXPECT_EQ(braced.label_row, 3);
+    EXPECT_EQ(braced.label_col, 10);
+    EXPECT_EQ(spec_items("'a,b':'A1','c':'A2'").size(), 2u);
+    const SpecHalves halves = spec_split("'X':'A1' /FD$=\"_X$\"");
+    EXPECT_EQ(halves.fields, "'X':'A1'");
+    EXPECT_EQ(halves.params, "FD$=\"_X$\"");
+}
+
+TEST_F(FieldSpecs, TypeLettersGiveBufferInputAndDisplayWidthsAndDefaultNames) {
+    struct Case {
+        std::string_view spec;
+        char type;
+        int buf, limit;
+        std::string_view name;
+    } cases[] = {
+        {"'Nombre:':'A30'", 'A', 30, 30, "_SCRF1$"},
+        {"'Fecha:':'D10'", 'D', 8, 10, "_SCRF1$"},
+        {"'Clave:':'P8'", 'P', 8, 8, "_SCRF1#"},
+        {"'Kgs:':'26'", '2', 6, 6, "_SCRF1#"},
+        {"'Activo:':'L1'", 'L', 1, 1, "_SCRF1#"},
+        {"'Kgs:':'N'+'4':PESO#", 'N', 4, 4, "_SCRF1#"},   // the type part is an expression
+    };
+    for (const Case& c : cases) {
+        const ScreenDef& def = build(c.spec);
+        ASSERT_EQ(def.field_count, 1) << c.spec;
+        const ScreenField& f = def.fields[0];
+        EXPECT_EQ(f.type, c.type) << c.spec;
+        EXPECT_EQ(f.buf_width, c.buf) << c.spec;
+        EXPECT_EQ(f.input_limit, c.limit) << c.spec;
+        EXPECT_EQ(f.disp_width, c.limit) << c.spec;
+        EXPECT_EQ(field_fd_name(def, 1), c.name) << c.spec;
+        screen_tables_reset();
+    }
+}
+
+TEST_F(FieldSpecs, FdCompletionAndPerFieldSettingsGiveFlagsAndEditPositions) {
+    const ScreenDef& def = build(
+        "'Kgs:':'26','Tot:':'26','Nota','Clave:':'P4' /FD$=\"_SUM#\":ASSIGN$=\",_SCRF1#*2\":"
+        "_SUM#$=\"_SCRF2#\":NOEDIT$=\"_SCRF2#\":ALARM$=\"_SUM#>0\":HIDDEN$=\"_SCRF4#\"");
+    ASSERT_EQ(def.field_count, 4);
+    EXPECT_EQ(field_fd_name(def, 1), "_SUM#");
+    EXPECT_EQ(field_fd_name(def, 2), "_SCRF2#");   // one FD$ entry for several fields
+    EXPECT_EQ(field_fd_name(def, 4), "_SCRF4#");   // P counts as a number for its name
+    EXPECT_TRUE(def.params.starts_with("FD$=\"_SUM#,_SCRF2#,_SCRF3$,_SCRF4#\":"));
+    struct Expect {
+        int field;
+        int edit_pos;
+        std::uint16_t flags;
+    } expect[] = {
+        {1, 1, field_flag::kRawStore | field_flag::kUpdates | field_flag::kEditable | field_flag::kValidated},
+        {2, 0, field_flag::kRawStore | field_flag::kComputed},
+        {3, 0, field_flag::kRawStore},                    // a one-part item that is no record field: a display line
+        {4, kHiddenPos, field_flag::kRawStore},
+    };
+    for (const Expect& e : expect) {
+        const ScreenField& f = def.fields[static_cast<std::size_t>(e.field) - 1];
+        EXPECT_EQ(f.edit_pos, e.edit_pos) << e.field;
+        EXPECT_EQ(f.flags, e.flags) << e.field;
+    }
+    EXPECT_EQ(def_text(def, def.fields[0].upd_fields), "_SCRF2#");
+    EXPECT_EQ(def_text(def, def.fields[1].assign_expr), "_SCRF1#*2");
+    EXPECT_EQ(def.fields[1].buf_offset, 6);
+    EXPECT_EQ(def.buf_width, 6 + 6 + 0 + 4);
+    EXPECT_EQ(def.items[0].label, "Kgs:");   // a quoted label is evaluated
+    EXPECT_EQ(def.fields[0].col, 7);          // after the longest label, "Clave:"
+}
+
+TEST_F(FieldSpecs, ThePrefixIsTriedFirstAndAMissingNameComesFromAVariable) {
+    const std::string params = "SET$=\"plain\":BEGIN.SET$=\"begin\":FD$=\"_A$,_B$\":ACCEPT_PRC%=6";
+    EXPECT_EQ(param_read(params, "SET$"), "plain");
+    param_prefix_set(1, "BEGIN,DELNOTES");
+    EXPECT_EQ(param_read(params, "SET$"), "begin");
+    EXPECT_EQ(param_name(param::kSet), "BEGIN.SET$");
+    const std::string saved = param_prefix_save();
+    param_prefix_set(2, "BEGIN,DELNOTES");
+    EXPECT_EQ(param_read(params, "SET$"), "plain");   // no DELNOTES.SET$: the plain name
+    param_prefix_restore(saved);
+    EXPECT_EQ(expr::sysvar_get(expr::SysVar::Aux), 1);
+    param_prefix_set(0, "");
+    EXPECT_EQ(param_read("BEGIN.SET$=\"x\"", "SET$"), "");   // never found inside a prefixed name
+    EXPECT_EQ(param_read(params, "FD$", 2), "_B$");
+    EXPECT_EQ(param_read(params, "ACCEPT_PRC%"), "6");
+    EXPECT_EQ(param_read("WD:'a b'", "WD"), "'a b'");   // a name that is neither text nor integer keeps its quotes
+    set_text("ON_CONFIRM$", "X=1");
+    EXPECT_EQ(param_read(params, "ON_CONFIRM$"), "X=1");
+    ASSERT_EQ(expr::var_store(core::strval_of("STEPS"), expr::Value::number(7 * expr::num_unit())), 0);
+    EXPECT_EQ(param_read(params, "STEPS%"), "7");
+    EXPECT_EQ(param_read(params, "NADA$"), "");
+}
+
+TEST_F(FieldSpecs, CodesNameTheirParametersAndBack) {
+    struct Case {
+        int code;
+        std::string_view name;
+    } cases[] = {
+        {1, "MODULES$"}, {11, "SCREENSIZE$"}, {42, "BOUNDS$"}, {47, "BEGINFLD%"}, {51, "FD$"},
+        {62, "ON_CONFIRM$"}, {67, "IK$(3)"}, {81, "WD"}, {98, "STEPS$"}, {101, "ACCEPT_PRC%"},
+        {116, "STRUCT$"}, {0, ""}, {10, ""}, {68, ""}, {117, ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(param_code_name(c.code), c.name) << c.code;
+        if (!c.name.empty()) EXPECT_EQ(param_code_of(c.name), c.code) << c.name;
+    }
+    EXPECT_EQ(param_by_code(param::kFd, 2, "FD$=\"_A$,_B$\""), "_B$");
+    ASSERT_EQ(core::env_push(kParamStack, core::strval_of("ACCEPT_PRC%=2+4")), 0);
+    EXPECT_EQ(param_as_int(param::kAcceptPrc), 6);
+    EXPECT_EQ(param_of_window(param::kAcceptPrc), "2+4");
+}
+
+}  // namespace
+}  // namespace vtl::screens
