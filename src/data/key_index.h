@@ -115,4 +115,12 @@ std::uint32_t dat_index_entry(const KeyIndex& index, int key, std::uint32_t reco
 // Frees the lists and forgets the counts (the handle is left alone).
 void dat_index_free(KeyIndex& index);
 
+// Puts finished lists in place of whatever the index held: `lists` is the
+// K lists of n numbers each, one after the other (as in the file), and
+// `free_list` the free numbers, oldest first. The lists get their block
+// rounding; the position is 0 and the index is loaded and clean. Nothing
+// is checked here: callers hand over lists they have checked or built.
+void dat_index_assign(KeyIndex& index, int keys, std::uint32_t n, std::span<const std::uint32_t> lists,
+                      std::span<const std::uint32_t> free_list);
+
 }  // namespace vtl::data

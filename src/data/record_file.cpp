@@ -6,10 +6,12 @@
 #include "core/file_service_whole.h"
 #include "data/file_names.h"
 #include "data/file_ref.h"
+#include "data/index_rebuild.h"
 #include "data/key_index.h"
 #include "data/lock_file.h"
 #include "data/navigation.h"
 #include "data/record_buffer.h"
+#include "data/reorganise.h"
 #include "data/selections.h"
 
 namespace vtl::data {
@@ -53,7 +55,7 @@ ErrCode open_index(FileRef& ref, const std::string& name) {
     const core::FileOpen o = open_part(name, ref.read_only());
     if (!o.ok()) return o.code;
     index.index_handle = o.handle;
-    return dat_index_load(ref);
+    return dat_index_open(ref);
 }
 
 }  // namespace
@@ -67,6 +69,7 @@ ErrCode dat_open(int file, std::uint8_t flags) {
     DataFileCtrl& c = *ref.ctrl;
     if (c.is_open() && c.open_flags == flags) return core::err::kOk;
     if (ref.length() == 0) return dat_fail(core::err::kFileNotInit, decl_file_name(f).view());
+    if (ErrCode e = dat_reorganise_leftover(f, flags)) return e;
 
     const bool temporary = dat_temporary_mode();
     const bool exclusive = (flags & open_mode::kExclusive) != 0 && !temporary;
@@ -91,7 +94,7 @@ ErrCode dat_open(int file, std::uint8_t flags) {
         }
     }
     c.open_flags = flags;
-    std::string data_name = dat_file_name(f, FileKind::Data);
+    std::string data_name = dat_reorganise_source(f, flags);
     std::string index_name = dat_file_name(f, FileKind::Index);
     if (temporary) {
         ErrCode e = dat_temp_file("FD", data_name);
@@ -163,7 +166,8 @@ ErrCode dat_refresh(int file, ErrCode code) {
     DataFileCtrl& c = *ref.ctrl;
     core::file_close(c.data_handle);
     c.data_handle = core::kNoHandle;
-    const std::string data_name = c.data_name.str();
+    // A copy of a reorganisation read instead of the data file may be gone.
+    const std::string data_name = c.temp_data.empty() ? dat_reorganise_source(ref.number, c.open_flags) : c.data_name.str();
     const core::FileOpen data = open_part(data_name, ref.read_only());
     if (!data.ok()) {
         if (ref.has_index()) dat_index_save(ref);
@@ -172,6 +176,7 @@ ErrCode dat_refresh(int file, ErrCode code) {
         return code != 0 ? code : e;
     }
     c.data_handle = data.handle;
+    c.data_name.assign(data_name);
     ErrCode result = core::err::kOk;
     if (ref.has_index()) {
         KeyIndex& index = *ref.index;
