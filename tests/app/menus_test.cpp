@@ -218,3 +218,39 @@ TEST(InputOption, WithoutRunOrScriptTheLinesRunThenNoOneIsShownTheMenu) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string menu_lines(const std::string& transcript) {
+    std::string out;
+    std::istringstream in(transcript);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("menu", 0) == 0) out += line + "\n";
+    return out;
+}
+
+TEST(MenuSession, TheDefinitionFormBuildsTheSameBarAsTheLineForm) {
+    const ScratchFolder shop("vtl_menu_ppn_", Contents::TestShop);
+    fs::remove(shop.path() + "/P0MENU.PMT");
+    fs::copy_file(shop.path() + "/MENUDEF.PPN", shop.path() + "/P0MENU.PPN");
+    // Exportar, then Ficha, whose unquoted entry reads MANTMAIN.
+    const RunResult r = run_scripted(shop, "menu 1501\nmenu 1504\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(read(shop.path() + "/EXPORTA.TXT"), "exportado");
+    EXPECT_NE(r.text.find("Orden: MANTMAIN CLIENTES\nRespuesta: 163, Proceso no definido"), std::string::npos) << r.text;
+    const std::string bar = menu_lines(read(shop.path() + "/t.txt"));
+    EXPECT_FALSE(bar.empty());
+    EXPECT_EQ(bar, menu_lines(read(kFixtures + "/menu.transcript")));
+}
+
+TEST(MenuSession, ADefinitionMenuThatFailsIsShownAndTheWindowOpensWithoutABar) {
+    const ScratchFolder shop("vtl_menu_ppn_bad_", Contents::TestShop);
+    fs::remove(shop.path() + "/P0MENU.PMT");
+    write(shop.path() + "/P0MENU.PPN", "01 CALLER$=2,9\r\n02 MENU$=\"A,x\"\r\n");
+    const RunResult r = run_scripted(shop, "");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_NE(r.text.find("Fichero no encontrado: P0MENU.PPN:9"), std::string::npos) << r.text;
+    EXPECT_EQ(read(shop.path() + "/t.txt").find("menubar"), std::string::npos);
+}
+
+}  // namespace
