@@ -403,7 +403,9 @@ void QtLayer::shoot(WindowId window) {
 bool QtLayer::write_shot(WindowId window, const std::string& path) const {
     const QtWindow* w = find(window);
     if (w == nullptr) return false;
-    return w->canvas->grab().save(QString::fromStdString(path), "PNG");
+    // A window with a menu bar is shown with it: bar and client area.
+    QWidget* shown = w->frame->menu_bar() != nullptr ? static_cast<QWidget*>(w->frame) : w->canvas;
+    return shown->grab().save(QString::fromStdString(path), "PNG");
 }
 
 void QtLayer::do_run_until(WindowId window, const std::function<bool()>& waiting) {

@@ -68,7 +68,8 @@ public:
     QWidget* canvas(WindowId window) const;
     // The window's menu bar, nullptr when it has none.
     QMenuBar* menu_bar(WindowId window) const;
-    // Writes the client area of a window to a PNG file; false when it cannot.
+    // Writes the client area of a window (with its menu bar when it has one)
+    // to a PNG file; false when it cannot.
     bool write_shot(WindowId window, const std::string& path) const;
 
     // From the window frames and controls (Qt's events).
