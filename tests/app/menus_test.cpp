@@ -12,6 +12,8 @@
 #include <string>
 
 #include "app/run_program.h"
+#include "docs_blocks.h"
+#include "platform/text_codec.h"
 
 namespace {
 
@@ -251,6 +253,54 @@ TEST(MenuSession, ADefinitionMenuThatFailsIsShownAndTheWindowOpensWithoutABar) {
     EXPECT_EQ(r.status, 0) << r.text;
     EXPECT_NE(r.text.find("Fichero no encontrado: P0MENU.PPN:9"), std::string::npos) << r.text;
     EXPECT_EQ(read(shop.path() + "/t.txt").find("menubar"), std::string::npos);
+}
+
+}  // namespace
+
+
+namespace {
+
+// The examples of docs/menus.md, run as written in a copy of the test shop.
+TEST(MenuDocs, EveryExampleRunsAsWritten) {
+    const ScratchFolder shop("vtl_menu_docs_", Contents::TestShop);
+    int runs = 0;
+    for (const vtl::test::DocBlock& b : vtl::test::doc_blocks(vtl::test::doc_page("menus.md"))) {
+        const std::size_t blank = b.info.find(' ');
+        const std::string kind = b.info.substr(0, blank);
+        const std::string name = blank == std::string::npos ? "" : b.info.substr(blank + 1);
+        std::string text;
+        for (const std::string& line : b.lines) text += line + (kind == "script" ? "\n" : "\r\n");
+        if (kind == "menu") write(shop.path() + "/" + name + ".PMT", vtl::platform::utf8_to_cp1252(text));
+        if (kind == "definitions") {
+            fs::remove(shop.path() + "/" + name + ".PMT");
+            write(shop.path() + "/" + name + ".PPN", vtl::platform::utf8_to_cp1252(text));
+        }
+        if (kind == "script") write(shop.path() + "/" + name, text);
+        if (kind != "console") continue;
+        for (std::size_t i = 0; i < b.lines.size(); ++i) {
+            if (b.lines[i].rfind("$ ", 0) != 0) continue;
+            // "$ NAME=VALUE ... ventalio ARGS"
+            std::istringstream words(b.lines[i].substr(2));
+            std::string word, variables, args;
+            bool program = false;
+            while (words >> word) {
+                if (!program && word.find('=') != std::string::npos) variables += word + " ";
+                else if (!program) program = true;
+                else args += (args.empty() ? "" : " ") + word;
+            }
+            std::string expected;
+            int status = 0;
+            for (std::size_t k = i + 1; k < b.lines.size() && b.lines[k].rfind("$ ", 0) != 0; ++k) {
+                if (b.lines[k].rfind("(exit ", 0) == 0) status = std::atoi(b.lines[k].c_str() + 6);
+                else expected += b.lines[k] + "\n";
+            }
+            const RunResult r = vtl::test::run_program("ventalio", args, shop.path(), Collect::Err, "", variables);
+            EXPECT_EQ(r.status, status) << b.lines[i];
+            EXPECT_EQ(vtl::test::without_trailing_blanks(r.text), expected) << b.lines[i];
+            ++runs;
+        }
+    }
+    EXPECT_EQ(runs, 3);
 }
 
 }  // namespace

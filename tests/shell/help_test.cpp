@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "core/env_table.h"
+#include "docs_blocks.h"
+#include "platform/text_codec.h"
 #include "expr/expr_fixture.h"
 #include "platform/headless.h"
 #include "platform/os_path.h"
@@ -106,6 +108,30 @@ TEST_F(HelpTest, AHelpCommandWithParametersIsTheAboutBox) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Acerca de");
     EXPECT_NE(boxes[0].text.find("Tienda\r\n\r\nVersion 2.20 ( ES 2 1700)"), std::string::npos) << boxes[0].text;
+}
+
+// The help text examples of docs/menus.md: each "help FILE" block is the
+// file, each "shows FILE,SECTION" block the caption and text shown.
+TEST_F(HelpTest, TheHelpExamplesOfTheMenusPageShowAsWritten) {
+    int shown = 0;
+    for (const DocBlock& b : doc_blocks(doc_page("menus.md"))) {
+        const std::size_t blank = b.info.find(' ');
+        const std::string kind = b.info.substr(0, blank);
+        const std::string name = blank == std::string::npos ? "" : b.info.substr(blank + 1);
+        std::string text;
+        for (const std::string& line : b.lines) text += line + "\r\n";
+        if (kind == "help") write("defs/" + name, platform::utf8_to_cp1252(text));
+        if (kind != "shows" || b.lines.empty()) continue;
+        boxes.clear();
+        EXPECT_EQ(shell::help_text_show(platform::utf8_to_cp1252(name)), 0) << name;
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_EQ(boxes[0].caption, platform::utf8_to_cp1252(b.lines.front())) << name;
+        std::string body;
+        for (std::size_t i = 1; i < b.lines.size(); ++i) body += (i > 1 ? "\r\n" : "") + b.lines[i];
+        EXPECT_EQ(boxes[0].text, platform::utf8_to_cp1252(body)) << name;
+        ++shown;
+    }
+    EXPECT_EQ(shown, 2);
 }
 
 }  // namespace
