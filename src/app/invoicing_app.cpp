@@ -1,13 +1,16 @@
 #include "app/invoicing_app.h"
 
 #include <string>
+#include <type_traits>
 
 #include "core/arena.h"
 #include "core/env_table.h"
+#include "core/hooks.h"
 #include "core/paths.h"
 #include "core/text_format.h"
 #include "core/text_ops.h"
 #include "expr/language/evaluator.h"
+#include "shell/field_help.h"
 #include "shell/settings_files.h"
 #include "shell/window_commands.h"
 
@@ -45,11 +48,14 @@ core::ErrCode stage_ready() {
 
 }  // namespace
 
-// Hooks, the application's functions and the session state come with their
-// own work; the ready stage already loads the settings.
+// Stage 1 fills the hooks (field help); the application's functions and the
+// session state come with their own work; the ready stage loads the settings.
 core::ErrCode app_callback(int stage) {
     switch (shell::stage_of(stage)) {
-        case 1: return core::err::kOk;
+        case 1:
+            // F1 on a field of a form.
+            core::hook_set_as<std::remove_pointer_t<shell::FieldHelpHook>>(&shell::field_help, core::hook::kFieldHelp);
+            return core::err::kOk;
         case 2: return stage_ready();
         case 3: return core::err::kOk;
         default: return core::err::kOk;
