@@ -1,5 +1,7 @@
 #include "app/invoicing_app.h"
 
+#include "app/accept_hooks.h"
+
 #include <string>
 #include <type_traits>
 
@@ -48,12 +50,13 @@ core::ErrCode stage_ready() {
 
 }  // namespace
 
-// Stage 1 fills the hooks (field help); the application's functions and the
-// session state come with their own work; the ready stage loads the settings.
+// Stage 1 registers the capture forms' hooks and field help (F1 on a field
+// of a form); the application's functions and the session state come with
+// their own work; the ready stage already loads the settings.
 core::ErrCode app_callback(int stage) {
     switch (shell::stage_of(stage)) {
         case 1:
-            // F1 on a field of a form.
+            accept_hooks_install();
             core::hook_set_as<std::remove_pointer_t<shell::FieldHelpHook>>(&shell::field_help, core::hook::kFieldHelp);
             return core::err::kOk;
         case 2: return stage_ready();

@@ -24,6 +24,8 @@ struct ShellContext {
     int main_window = 0;
     int main_runtime = -1;
     std::vector<std::string> menu_paths;
+    // The code of the INPUT line that failed: the program's exit code.
+    std::uint16_t input_failure = 0;
 };
 
 // The one shell context of the process. Constant-initialised, so it is

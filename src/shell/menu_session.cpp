@@ -5,12 +5,12 @@
 #include "core/arena.h"
 #include "core/cmdline.h"
 #include "core/env_table.h"
-#include "core/file_service.h"
 #include "core/pending_error.h"
 #include "expr/stores/sysvars.h"
 #include "platform/ui_session.h"
 #include "platform/window_layer.h"
 #include "screens/window_stack.h"
+#include "shell/batch_input.h"
 #include "shell/context.h"
 #include "shell/main_window.h"
 #include "shell/messages/error_report.h"
@@ -24,7 +24,6 @@ namespace {
 // instead of the menu (8).
 constexpr std::int16_t kScrStatRun = 8;
 constexpr core::ErrCode kNoMainWindow = 0xFFFF;
-constexpr std::uint8_t kReadOnly = 0x09;
 
 std::string option(core::Option which, bool* found) {
     const core::ScratchScope scope;
@@ -37,39 +36,7 @@ void clear_error() {
     core::err_clear();
 }
 
-void set_handle(expr::SysVar which, int value) { expr::sysvar_set(which, static_cast<std::int16_t>(value)); }
-
 }  // namespace
-
-core::ErrCode input_lines_run() {
-    bool found = false;
-    const std::string name = option(core::Option::Input, &found);
-    if (!found || name.empty()) return core::err::kOk;
-    const core::FileOpen opened = core::file_open(core::strval_of(name), kReadOnly);
-    if (!opened.ok()) return opened.code;
-    set_handle(expr::SysVar::InHnd, opened.handle);
-    core::ErrCode result = core::err::kOk;
-    // The commands may read lines of the same file as they run (the values
-    // of the forms they open): each line is read where they left off.
-    while (result == core::err::kOk && !core::file_at_end(opened.handle)) {
-        std::string line;
-        {
-            const core::ScratchScope scope;
-            const core::StrVal read = core::file_read_line(opened.handle);
-            if (const core::ErrCode e = core::strval_error_of(read)) {
-                if (!core::file_at_end(opened.handle)) result = e;
-                break;
-            }
-            line = read.view();
-        }
-        clear_error();
-        result = window_command(core::strval_of(line), &window_dispatch_default);
-        if (result < core::err::kFirstError) result = core::err::kOk;
-    }
-    core::file_close(opened.handle);
-    set_handle(expr::SysVar::InHnd, 0);
-    return result;
-}
 
 core::ErrCode menu_session(std::string_view start_menu) {
     bool run_given = false;
@@ -78,11 +45,10 @@ core::ErrCode menu_session(std::string_view start_menu) {
         error_show(core::err::kNotHandled);
         return core::err::kNotHandled;
     }
-    // The INPUT lines already write to the OUTPUT file.
-    bool output_given = false;
-    option(core::Option::Output, &output_given);
-    if (output_given) set_handle(expr::SysVar::OutHnd, 1);
-    core::ErrCode result = input_lines_run();
+    // OUTPUT, then the INPUT lines (a failing one is shown there and ends
+    // the session with its code).
+    if (const core::ErrCode e = batch_input_run()) return e;
+    core::ErrCode result = core::err::kOk;
 
     platform::WindowLayer& layer = platform::window_layer();
     platform::WindowId main = platform::kNoWindow;

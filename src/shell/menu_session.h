@@ -1,6 +1,6 @@
 // The menu session: what runs between the start-up and the shutdown. The
-// lines of the INPUT file run first, each a window command (the first
-// failure ends them); OUTPUT sets _OUTHND. Then the RUN option's command
+// batch options come first (OUTPUT, then each INPUT line as a window
+// command, the first failure ending them and the session). Then the RUN option's command
 // runs (_SCRSTAT bit 8), or the main window opens with the menu (bit 2),
 // and the session serves the person until the main window has gone (after
 // RUN, until the windows the command left open have closed).
@@ -17,9 +17,5 @@
 namespace vtl::shell {
 
 core::ErrCode menu_session(std::string_view start_menu);
-
-// Runs the lines of the INPUT option's file, if it names one; 0 when there
-// is none or every line succeeded, else the first failure (not shown).
-core::ErrCode input_lines_run();
 
 }  // namespace vtl::shell

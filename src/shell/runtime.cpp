@@ -209,6 +209,9 @@ ErrCode runtime_stop(AppCallback callback, ErrCode session) {
     const ErrCode freed = core::core_stop();
     platform::ui_session_stop();
     ErrCode code = session != 0 ? session : stage3 != 0 ? stage3 : freed;
+    // A batch input refused at one of its lines ends as that line did,
+    // warnings included: it is never reported as success.
+    if (shell_context().input_failure != 0) return shell_context().input_failure;
     return code >= core::err::kFirstError ? code : core::err::kOk;
 }
 

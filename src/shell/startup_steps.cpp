@@ -21,6 +21,8 @@
 #include "expr/stores/var_store.h"
 #include "platform/window_layer.h"
 #include "screens/fonts.h"
+#include "screens/screen_vars.h"
+#include "shell/batch_input.h"
 #include "shell/messages/error_report.h"
 #include "shell/window_commands.h"
 
@@ -36,8 +38,8 @@ ErrCode vars_start() {
 
 void vars_stop() { expr::vars_free(); }
 
-core::StrVal field_var_provider(int, core::StrVal, core::StrVal) {
-    return core::strval_error(core::err::kNotHandled);
+core::StrVal field_var_provider(int mode, core::StrVal name, core::StrVal value) {
+    return screens::screen_field_var(mode, name, value);
 }
 
 void trace_set(int value) { expr::sysvar_set(expr::SysVar::Trace, static_cast<std::int16_t>(value)); }

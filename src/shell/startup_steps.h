@@ -17,7 +17,7 @@ using core::ErrCode;
 
 ErrCode vars_start();                 // typed arrays and system variables
 void vars_stop();
-// Hook slot 0: the screen fields offered as "_" variables (none yet: 163).
+// Hook slot 0: the current form's fields offered as "_" variables.
 core::StrVal field_var_provider(int mode, core::StrVal name, core::StrVal value);
 void trace_set(int value);            // system variable _TRACE
 int trace_get();

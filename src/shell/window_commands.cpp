@@ -6,6 +6,7 @@
 #include "expr/functions/func_macro.h"
 #include "proc/executor.h"
 #include "proc/keywords.h"
+#include "screens/accept_run.h"
 #include "screens/selection.h"
 #include "shell/context.h"
 #include "shell/help.h"
@@ -16,6 +17,9 @@ namespace vtl::shell {
 namespace {
 
 namespace err = core::err;
+
+// The option flags of a capture form opened by a window command.
+constexpr int kAcceptRunOptions = 82;
 
 ErrCode not_defined() { return core::env_set_error_text(err::kNotHandled, msg("0031"), true); }
 
@@ -53,6 +57,8 @@ ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher) {
 ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters) {
     if ((code & 0xFFFF) != 0) return not_defined();
     switch (static_cast<int>(code >> 16)) {
+        case window_type::kAcceptRun:
+            return screens::accept_run(parameters.view(), kAcceptRunOptions, screens::kNoHookSlot);
         case window_type::kPrcExec: return proc::procedure_window(parameters);
         case window_type::kHelp: return help_window(parameters.view());
         case window_type::kFontSet: return screens::font_set();

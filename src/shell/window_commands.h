@@ -48,13 +48,15 @@ inline constexpr std::uint32_t window_code_of_type(int type) { return static_cas
 // the parameters.
 ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher);
 
-// The runtime's dispatcher: PrcExec runs a procedure (or, given a file
-// pattern, each procedure picked from the list of those it matches), Help
-// opens the help pages (the about box when it has parameters), FontSet
-// picks the font in use from QVFONT.PPN, ExpEval evaluates its parameters
-// (answers below 128 count as success). Every other type, and a name not
-// in the list, is 163 with message 0031 as error text: the maintenance,
-// report, reorganisation and backup windows are not served yet.
+// The runtime's dispatcher: AcceptRun opens a capture form (options 82,
+// the hook slot from the form's parameters), PrcExec runs a procedure (or,
+// given a file pattern, each procedure picked from the list of those it
+// matches), Help opens the help pages (the about box when it has
+// parameters), FontSet picks the font in use from QVFONT.PPN, ExpEval
+// evaluates its parameters (answers below 128 count as success). Every
+// other type, and a name not in the list, is 163 with message 0031 as error
+// text: the maintenance, report, reorganisation and backup windows are not
+// served yet.
 ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters);
 
 }  // namespace vtl::shell
