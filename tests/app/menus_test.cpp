@@ -304,3 +304,21 @@ TEST(MenuDocs, EveryExampleRunsAsWritten) {
 }
 
 }  // namespace
+
+namespace {
+
+// F1 on the customer form's name field: the field's section of the help
+// text file its HELP$ names.
+TEST(FieldHelp, F1OnTheCustomerFormShowsTheNameFieldsSection) {
+    const ScratchFolder shop("vtl_menu_field_help_", Contents::TestShop);
+    write(shop.path() + "/s.script", "key Tab\nkey F1\nkey Esc\n");
+    const RunResult r = vtl::test::run_program("ventalio", "\"/RUN:'AcceptRun CLIENTE,0,-1,-1'\"", shop.path(),
+                                               Collect::Err, "", "VENTALIO_SCRIPT=s.script");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_NE(r.text.find("Nombre del cliente: Escriba el nombre completo del cliente,\n"
+                          "tal como aparecer\xC3\xA1 en las facturas."),
+              std::string::npos)
+        << r.text;
+}
+
+}  // namespace
