@@ -1,9 +1,9 @@
-// Steps of the start-up and the session. The variable store, the system
-// variables, the dictionary and the file-number variables are real; the
-// steps whose subsystems (fonts, about box, menus, session state) are still
-// to come
-// answer as a step that succeeded doing nothing, so that the order of the
-// start-up and its exit codes already hold.
+// Steps of the start-up and the shutdown: the variable store, the system
+// variables, the dictionary, the file-number variables and the fonts. The
+// session state's mark is still to come and answers as a step that
+// succeeded doing nothing, so that the order of the start-up and its exit
+// codes already hold. The menu session is in menu_session.h, the about box
+// in help.h.
 #pragma once
 
 #include <string_view>

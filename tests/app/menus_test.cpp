@@ -165,6 +165,8 @@ TEST(RunOption, EachWindowTypeAnswersAsServedOrNotYet) {
         {"/RUN:ExpEval", 163, "Proceso no definido"},
         {"\"/RUN:'FileTrans'\"", 148, "FileTransWizzard"},
         {"\"/RUN:'Help 1'\"", 0, "Version 2.20"},
+        // _TRACE 0x100 shows the about box once at start-up.
+        {"/TRACE:257 \"/RUN:'ExpEval 1'\"", 0, "Version 2.20 ( ES 2 1700)"},
     };
     for (const Case& c : cases) {
         const RunResult r = vtl::test::run_program("ventalio", c.args, shop.path(), Collect::Err);
