@@ -37,6 +37,7 @@ constexpr int kOkFromRight = 14;
 constexpr int kMinCols = 25;
 constexpr std::int16_t kAuxStatNoToday = 64;
 constexpr std::int16_t kScrStatWrapped = 16;
+constexpr std::int16_t kScrStatPaging = 64;
 constexpr int kLastSpecSlot = 6;           // environment (9, 6), (9, 7), (9, 1)
 constexpr int kLastValuesSlot = 7;
 constexpr int kLastConditionSlot = 1;
@@ -426,9 +427,22 @@ core::ErrCode accept_action(int runtime, int action) {
         }
         case 29: return 0x08;
         case act::kEscape: return cancel(state, action);
-        case act::kMaintenance:
-            if (platform::action_parameter(action) != platform::maint::kConfirm) return cerr::kOk;
-            return confirm(state, action);
+        case act::kMaintenance: {
+            if (platform::action_parameter(action) == platform::maint::kConfirm) return confirm(state, action);
+            // Page Up and Page Down on a field with a refresh list run its
+            // statement and recompute the list.
+            const int key = last_key();
+            const int field = current_field(*f.s);
+            if ((key != platform::key_index::kPageUp && key != platform::key_index::kPageDown) || field == 0 ||
+                (f.def->fields[static_cast<std::size_t>(field) - 1].flags & field_flag::kUpdates) == 0)
+                return cerr::kOk;
+            expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatPaging, true);
+            const core::ErrCode e = field_store(state, field, field_text(*f.s, field),
+                                                store_flag::kRaw | store_flag::kForce | store_flag::kStatement |
+                                                    store_flag::kRefresh);
+            expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatPaging, false);
+            return e;
+        }
         case act::kSystemClose:
             if ((platform::key_class_of(last_key()) & (platform::key_class::kForward | platform::key_class::kFinish)) == 0)
                 set_last_key(platform::key_index::kEsc);

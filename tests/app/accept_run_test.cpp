@@ -107,6 +107,7 @@ TEST(AcceptRun, RefusedBatchesExitWithTheLineCode) {
         {"Accept 'X:':'A1'\r\nx\r\n", 163, "Proceso no definido"},      // plain Accept is no window command
         {"AcceptRun LIMITES,3\r\nabc\r\n", 163, "ACCEPT_PRC%"},          // slot 9 is empty
         {"AcceptRun LIMITES,7\r\n", 164, "LIMITES.PPN:7"},
+        {"AcceptRun LIMITES\r\n1,2\r\n", 148, "FEATUREREMOVED"},     // slot 7, the RESET$ stub
     };
     for (const Case& c : cases) {
         write(shop.path() + "/in.txt", c.input);

@@ -11,6 +11,7 @@
 #include "expr/stores/sysvars.h"
 #include "screens/accept.h"
 #include "screens/field_store.h"
+#include "screens/geometry.h"
 #include "screens/param_list.h"
 #include "screens/screen_vars.h"
 #include "screens_fixture.h"
@@ -57,6 +58,9 @@ TEST_F(Accepts, TypedValuesAreCheckedOnLeavingComputedAndAssignedOnConfirm) {
     EXPECT_EQ(std::string(core::env_get(9, 7).view()), "'Ana','40','80'");
     EXPECT_EQ(core::env_count(kParamStack), 0);
     EXPECT_EQ(layer().windows_open(), 0);
+    EXPECT_EQ(geom_current().cols, 80);   // the form's geometry is gone with it
+    EXPECT_EQ(geom_current().rows, 24);
+    EXPECT_EQ(geom_current().left_margin, 0);
 }
 
 TEST_F(Accepts, EscAndTheCloseBoxCancelAndAssignNothing) {
@@ -67,6 +71,8 @@ TEST_F(Accepts, EscAndTheCloseBoxCancelAndAssignNothing) {
         EXPECT_EQ(r.status, core::err::kCancelled) << keys;
         EXPECT_EQ(eval("NOM$"), "antes") << keys;
         EXPECT_EQ(layer().windows_open(), 0);
+        EXPECT_EQ(core::env_count(kParamStack), 0);
+        EXPECT_EQ(geom_current().extra_rows, 0);
     }
 }
 
@@ -155,6 +161,7 @@ TEST_F(Accepts, ABuildErrorShowsNoWindowAndPopsTheParameterEntry) {
     EXPECT_GE(r.status, core::err::kFirstError);
     EXPECT_EQ(layer().windows_open(), 0);
     EXPECT_EQ(core::env_count(kParamStack), 0);
+    EXPECT_EQ(geom_current().top_margin, 0);
 }
 
 }  // namespace
