@@ -20,8 +20,17 @@ programs: configure
 	cmake --build --preset default --target ventalio ventalio-console
 
 # The shop's folder is also its definitions folder, where the dictionary is.
+# With a display the shop opens on it (never on a virtual one); without one
+# its demonstration script plays headless, saying each step in Spanish.
 run: programs
-	cd apps/ventalio && ../../build/bin/ventalio "/DPATH:'$(CURDIR)/apps/ventalio'"
+	@if [ -n "$$DISPLAY" ] || [ -n "$$WAYLAND_DISPLAY" ]; then \
+	  cd apps/ventalio && ../../build/bin/ventalio "/DPATH:'$(CURDIR)/apps/ventalio'"; \
+	else \
+	  echo "No hay pantalla: se reproduce la demostración apps/ventalio/demo.script."; \
+	  cd apps/ventalio && VENTALIO_UI=headless VENTALIO_SCRIPT=demo.script \
+	    ../../build/bin/ventalio "/DPATH:'$(CURDIR)/apps/ventalio'" && \
+	  echo "Con una pantalla (DISPLAY), make run muestra las ventanas de la tienda."; \
+	fi
 
 test: build
 	ctest --preset default

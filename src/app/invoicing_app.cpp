@@ -3,13 +3,16 @@
 #include "app/accept_hooks.h"
 
 #include <string>
+#include <type_traits>
 
 #include "core/arena.h"
 #include "core/env_table.h"
+#include "core/hooks.h"
 #include "core/paths.h"
 #include "core/text_format.h"
 #include "core/text_ops.h"
 #include "expr/language/evaluator.h"
+#include "shell/field_help.h"
 #include "shell/settings_files.h"
 #include "shell/window_commands.h"
 
@@ -21,6 +24,9 @@ namespace {
 constexpr std::string_view kSettingsFiles =
     "%APPPATH_DATA%\\%APNAME%CLCUSR.%DATABASE_HOST%.%DATABASE_DBNAME%.DAT,%APNAME%CLCUSR.DAT,"
     "%APPPATH_DATA%\\%APNAME%PARINI.DAT,%APNAME%CLCFIX.DAT;1,QVCLCUSR.DAT,%APPPATH_DATA%\\QVCLCUSR.DAT";
+
+// The answer of the file-transfer program, which this application lacks.
+constexpr core::ErrCode kFileTransferAbsent = 148;
 
 constexpr std::string_view kInitialAssignments = "RLV=1;DOCSB$='OFERTA';DOCSO$='PEDIDO';DOCSS$='ENTREGA,FACTURA'";
 
@@ -44,13 +50,14 @@ core::ErrCode stage_ready() {
 
 }  // namespace
 
-// Stage 1 registers the capture forms' hooks; the application's functions
-// and the session state come with their own work; the ready stage already
-// loads the settings.
+// Stage 1 registers the capture forms' hooks and field help (F1 on a field
+// of a form); the application's functions and the session state come with
+// their own work; the ready stage already loads the settings.
 core::ErrCode app_callback(int stage) {
     switch (shell::stage_of(stage)) {
         case 1:
             accept_hooks_install();
+            core::hook_set_as<std::remove_pointer_t<shell::FieldHelpHook>>(&shell::field_help, core::hook::kFieldHelp);
             return core::err::kOk;
         case 2: return stage_ready();
         case 3: return core::err::kOk;
@@ -58,8 +65,21 @@ core::ErrCode app_callback(int stage) {
     }
 }
 
-// Every command goes on to the runtime's dispatch for now.
+// The application's own windows: the file-transfer program answers that
+// it is not there (148 naming it); the maintenance and document windows
+// are not served yet (163, "Proceso no definido"). Every other command goes
+// on to the runtime's dispatch.
 core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
+    if ((code & 0xFFFF) == 0) {
+        switch (static_cast<int>(code >> 16)) {
+            case shell::window_type::kFileTrans:
+                return core::env_set_error_text(kFileTransferAbsent, core::strval_of("FileTransWizzard"), false);
+            case shell::window_type::kMantMain:
+            case shell::window_type::kLnManMain:
+                return shell::window_dispatch_default(shell::kUnknownWindowType, parameters);
+            default: break;
+        }
+    }
     return shell::window_dispatch_default(code, parameters);
 }
 

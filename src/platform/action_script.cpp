@@ -79,6 +79,8 @@ std::optional<ScriptLine> script_line_parse(std::string_view text) {
         if (!n || *n < 0) return std::nullopt;
         line.verb = ScriptVerb::Pick;
         line.number = *n;
+    } else if (same_ignoring_case(verb, "close") && trim(rest).empty()) {
+        line.verb = ScriptVerb::Close;
     } else if (same_ignoring_case(verb, "file")) {
         line.verb = ScriptVerb::File;
         line.text = utf8_to_cp1252(trim(rest));

@@ -10,6 +10,7 @@
 //   answer S|N|OK|CANCEL|RETRY   the next message box
 //   pick N              the next selection list (0 for none)
 //   file PATH           the next file or folder dialog (empty: cancel)
+//   close               the system close box of the window waited on
 //
 // Lines starting with "#" and empty lines are skipped. The whole file is
 // read when the run starts: a file that cannot be read, or a line that is
@@ -27,7 +28,7 @@
 
 namespace vtl::platform {
 
-enum class ScriptVerb { Key, Type, Click, Menu, Answer, Pick, File };
+enum class ScriptVerb { Key, Type, Click, Menu, Answer, Pick, File, Close };
 
 struct ScriptLine {
     ScriptVerb verb = ScriptVerb::Key;

@@ -7,6 +7,7 @@
 
 #include "platform/action_script.h"
 #include "platform/context.h"
+#include "platform/os_path.h"
 #include "platform/text_codec.h"
 
 namespace vtl::platform {
@@ -153,9 +154,23 @@ bool HeadlessLayer::do_window_exists(WindowId window) const { return find(window
 
 PixelRect HeadlessLayer::do_work_area() const { return kWorkArea; }
 
+bool HeadlessLayer::do_set_menu_bar(WindowId window, std::span<const MenuNode> bar) {
+    HeadlessWindow* w = find(window);
+    if (w == nullptr) return false;
+    w->menu_bar.assign(bar.begin(), bar.end());
+    return true;
+}
+
 bool HeadlessLayer::do_create_control(WindowId window, const ControlDef& def) {
     HeadlessWindow* w = find(window);
     if (w == nullptr || def.id == kNoControl || w->controls.count(def.id) != 0) return false;
+    // Nothing is drawn, but an image that no window system could draw (not
+    // a BMP, or a file that is not there) is refused as a drawing one is.
+    if (def.kind == ControlKind::Image) {
+        const bool drawable = !def.image_data.empty() ? def.image_data.compare(0, 2, "BM") == 0
+                                                      : !def.image.empty() && os_path_exists(os_path_resolve(def.image));
+        if (!drawable) return false;
+    }
     HeadlessControl& c = w->controls[def.id];
     c.def = def;
     if (def.kind == ControlKind::Edit && def.limit > 0 && static_cast<int>(c.def.text.size()) > def.limit)

@@ -43,6 +43,7 @@ struct HeadlessWindow {
     int scroll_v = 0;
     ControlId focus = kNoControl;
     std::map<ControlId, HeadlessControl> controls;
+    std::vector<MenuNode> menu_bar;
 };
 
 class HeadlessLayer final : public WindowLayer {
@@ -83,6 +84,7 @@ protected:
     bool do_window_exists(WindowId window) const override;
     PixelRect do_work_area() const override;
 
+    bool do_set_menu_bar(WindowId window, std::span<const MenuNode> bar) override;
     bool do_create_control(WindowId window, const ControlDef& def) override;
     void do_destroy_control(WindowId window, ControlId control) override;
     void do_move_control(WindowId window, ControlId control, PixelRect rect) override;

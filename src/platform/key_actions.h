@@ -59,6 +59,7 @@ namespace action {
 inline constexpr int kNone = 0;
 inline constexpr int kNextField = 1;
 inline constexpr int kPreviousField = 2;
+inline constexpr int kMenuCommand = 16;
 inline constexpr int kMenuLayerClose = 17;
 inline constexpr int kScanWindow = 18;
 inline constexpr int kHelp = 19;

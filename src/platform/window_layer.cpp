@@ -33,6 +33,7 @@ std::string_view control_name(ControlKind kind) {
         case ControlKind::ListBox: return "listbox";
         case ControlKind::ListView: return "listview";
         case ControlKind::ProgressBar: return "progress";
+        case ControlKind::Image: return "image";
     }
     return "?";
 }
@@ -159,10 +160,36 @@ bool WindowLayer::create_control(WindowId window, const ControlDef& def) {
     if (def.read_only) line += " readonly";
     if (def.align == Align::Right) line += " right";
     if (!def.image.empty()) line += " image " + transcript_quote(def.image);
+    if (!def.image_data.empty()) line += " data " + num(static_cast<int>(def.image_data.size()));
     for (const ListColumn& column : def.columns) line += " column " + transcript_quote(column.title);
     for (const std::string& item : def.items) line += " item " + transcript_quote(item);
     line += " " + transcript_quote(def.password ? std::string(def.text.size(), '*') : def.text);
     write(line);
+    return true;
+}
+
+namespace {
+
+void write_menu(WindowId window, std::span<const MenuNode> entries, int depth) {
+    for (const MenuNode& e : entries) {
+        if (e.popup) {
+            write("menu " + num(window) + " " + num(depth) + " popup " + transcript_quote(e.text));
+            write_menu(window, e.entries, depth + 1);
+        } else {
+            write("menu " + num(window) + " " + num(depth) + " item " + num(e.id) + " " + transcript_quote(e.text));
+        }
+    }
+}
+
+}  // namespace
+
+bool WindowLayer::set_menu_bar(WindowId window, std::span<const MenuNode> bar) {
+    if (!do_set_menu_bar(window, bar)) {
+        write("menubar " + num(window) + " refused");
+        return false;
+    }
+    write("menubar " + num(window) + " " + num(static_cast<int>(bar.size())));
+    write_menu(window, bar, 1);
     return true;
 }
 
@@ -360,6 +387,7 @@ bool WindowLayer::play_script_line(WindowId window) {
             deliver_command(window, played.number);
             return true;
         case ScriptVerb::Menu: deliver_command(window, played.number); return true;
+        case ScriptVerb::Close: deliver_close(window); return true;
         case ScriptVerb::Answer:
         case ScriptVerb::Pick:
         case ScriptVerb::File: break;

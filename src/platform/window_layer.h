@@ -82,7 +82,7 @@ struct WindowDef {
     int rows = 0;
 };
 
-enum class ControlKind { Label, Edit, Button, CheckBox, DropDown, ListBox, ListView, ProgressBar };
+enum class ControlKind { Label, Edit, Button, CheckBox, DropDown, ListBox, ListView, ProgressBar, Image };
 
 enum class Align { Left, Right, Center };
 
@@ -102,7 +102,9 @@ struct ControlDef {
     int limit = 0;                    // edit: most characters accepted, 0 for no limit
     bool password = false;            // edit: echoes no character
     bool read_only = false;
-    std::string image;                // button: an image file shown instead of the caption (CP1252 path)
+    std::string image;                // button: an image file shown instead of the caption; image: the
+                                      // file drawn (CP1252 path)
+    std::string image_data;           // image: the bytes of a BMP drawn instead of a file
     std::vector<std::string> items;   // drop-down and list box entries
     std::vector<ListColumn> columns;  // list view: report view, one selection, grid lines, full-row selection
     bool smooth = true;               // progress bar
@@ -124,6 +126,17 @@ struct FontDef {
 struct MenuItem {
     int id = 0;          // the answer when picked
     std::string text;    // CP1252; empty for a separator
+};
+
+// An entry of a window's menu bar: a popup (its entries below it, perhaps
+// none) or a command (its id comes back as a command of the window). An
+// "&" in the text marks the next letter as the mnemonic, "&&" is an
+// ampersand.
+struct MenuNode {
+    std::string text;               // CP1252
+    int id = 0;                     // a command's id
+    bool popup = false;
+    std::vector<MenuNode> entries;  // a popup's entries
 };
 
 enum class FileDialog { Open, Save, Folder };
@@ -200,6 +213,10 @@ public:
     bool window_exists(WindowId window) const { return do_window_exists(window); }
     // The part of the screen windows may use.
     PixelRect work_area() const { return do_work_area(); }
+
+    // The window's menu bar (an empty bar takes it away); the client area
+    // keeps its size below it. false when the platform refuses it.
+    bool set_menu_bar(WindowId window, std::span<const MenuNode> bar);
 
     // --- Controls -------------------------------------------------------
     // false when the platform refuses the control.
@@ -318,6 +335,8 @@ protected:
     virtual void do_set_scroll_range(WindowId window, int horizontal, int vertical) {}
     virtual bool do_window_exists(WindowId window) const { return false; }
     virtual PixelRect do_work_area() const { return {0, 0, 1280, 1024}; }
+
+    virtual bool do_set_menu_bar(WindowId window, std::span<const MenuNode> bar) { return false; }
 
     virtual bool do_create_control(WindowId window, const ControlDef& def) { return false; }
     virtual void do_destroy_control(WindowId window, ControlId control) {}

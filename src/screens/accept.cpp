@@ -5,6 +5,7 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
+#include "core/hooks.h"
 #include "data/field_access.h"
 #include "data/open_set.h"
 #include "expr/language/evaluator.h"
@@ -463,6 +464,15 @@ core::ErrCode accept_action(int runtime, int action) {
             const int field = current_field(*f.s);
             if (field != 0) return field_recompute(state, field, recompute_flag::kSaved);
             return cerr::kOk;
+        }
+        case act::kHelp: {
+            // F1: the application's help on the field (hook slot 22).
+            using FieldHelp = core::ErrCode(int, platform::WindowId);
+            FieldHelp* help = core::hook_get_as<FieldHelp>(core::hook::kFieldHelp);
+            const int field = current_field(*f.s);
+            if (help == nullptr || field == 0) return cerr::kOk;
+            const core::ErrCode e = help(field, f.s->window);
+            return e >= cerr::kCancelled ? e : cerr::kOk;
         }
         case act::kFinish:
             f.s->finished = true;

@@ -35,7 +35,7 @@ core::ErrCode batch_input_run() {
     core::ErrCode result = screens::batch_input_open(input);
     std::string line;
     while (result == core::err::kOk && screens::batch_input_line(&line)) {
-        if (line.find_first_not_of(" \t") == std::string::npos) continue;
+        // An empty line is a command with no type: 163 ends the input.
         core::env_delete(core::env::kEnvVar, core::env::kErrorText);
         core::err_clear();
         result = window_command(core::strval_of(line), &window_dispatch_default);

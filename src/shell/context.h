@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "shell/app_descriptor.h"
 
@@ -17,6 +19,11 @@ struct ShellContext {
     int screen_rows = 0;
     int fonts_registered = 0;
     bool missing_dictionary_is_none = false;
+    // The main window while it is open, its runtime, and what each of its
+    // menu items is called (for the lines a run without a display prints).
+    int main_window = 0;
+    int main_runtime = -1;
+    std::vector<std::string> menu_paths;
     // The code of the INPUT line that failed: the program's exit code.
     std::uint16_t input_failure = 0;
 };

@@ -22,6 +22,8 @@
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "shell/startup_steps.h"
+#include "shell/help.h"
+#include "shell/menu_session.h"
 
 namespace vtl::shell {
 

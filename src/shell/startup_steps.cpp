@@ -28,11 +28,6 @@
 
 namespace vtl::shell {
 
-namespace {
-// _SCRSTAT: the session runs the RUN option's command instead of the menu.
-constexpr std::int16_t kScrStatRun = 8;
-}  // namespace
-
 // The variable store with the system variables; formatting reads _PRECIS,
 // _AUXSTAT and the century variables from it.
 ErrCode vars_start() {
@@ -84,29 +79,6 @@ void records_stop() {
 }
 
 ErrCode fonts_load() { return screens::fonts_load(); }
-void about_show(std::string_view) {}
-
-// With RUN the session is that one window command; its failure is shown
-// and becomes the session's code.
-ErrCode menu_session(std::string_view) {
-    // The INPUT lines run first; a failing one ends the session.
-    if (const ErrCode e = batch_input_run()) return e;
-    bool found = false;
-    const std::string run(core::option_value(core::Option::Run, &found).view());
-    if (!found || run.empty()) {
-        // There is no menu to show yet: say so and end the session cleanly.
-        platform::window_layer().notice("ventalio: el men\xFA principal a\xFAn no est\xE1 disponible");
-        return core::err::kOk;
-    }
-    expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatRun, true);
-    // The command's error shows its own origin, not one left from start-up.
-    core::env_delete(core::env::kEnvVar, core::env::kErrorText);
-    core::err_clear();
-    const ErrCode result = window_command(core::strval_of(run), &window_dispatch_default);
-    if (result != core::err::kOk) error_show(result);
-    return result;
-}
-
 void session_mark_clean() {}
 
 }  // namespace vtl::shell

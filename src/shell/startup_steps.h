@@ -1,9 +1,9 @@
-// Steps of the start-up and the session. The variable store, the system
-// variables, the dictionary and the file-number variables are real; the
-// steps whose subsystems (fonts, about box, menus, session state) are still
-// to come
-// answer as a step that succeeded doing nothing, so that the order of the
-// start-up and its exit codes already hold.
+// Steps of the start-up and the shutdown: the variable store, the system
+// variables, the dictionary, the file-number variables and the fonts. The
+// session state's mark is still to come and answers as a step that
+// succeeded doing nothing, so that the order of the start-up and its exit
+// codes already hold. The menu session is in menu_session.h, the about box
+// in help.h.
 #pragma once
 
 #include <string_view>
@@ -35,8 +35,6 @@ ErrCode vars_define_files();
 void records_start();
 void records_stop();
 ErrCode fonts_load();
-void about_show(std::string_view precis);
-ErrCode menu_session(std::string_view start_menu);
 void session_mark_clean();
 
 }  // namespace vtl::shell

@@ -9,6 +9,7 @@
 #include "screens/accept_run.h"
 #include "screens/selection.h"
 #include "shell/context.h"
+#include "shell/help.h"
 #include "shell/messages/catalogue.h"
 
 namespace vtl::shell {
@@ -59,6 +60,7 @@ ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters) {
         case window_type::kAcceptRun:
             return screens::accept_run(parameters.view(), kAcceptRunOptions, screens::kNoHookSlot);
         case window_type::kPrcExec: return proc::procedure_window(parameters);
+        case window_type::kHelp: return help_window(parameters.view());
         case window_type::kFontSet: return screens::font_set();
         case window_type::kExpEval: {
             const core::ScratchScope scope;

@@ -21,8 +21,18 @@ inline constexpr std::string_view kWindowTypes =
     "FileTrans,Help,Perform,FontSet,WizzSelect,ExpEval";
 
 namespace window_type {
+inline constexpr int kMenu = 1;
+inline constexpr int kAccept = 2;
 inline constexpr int kAcceptRun = 3;
+inline constexpr int kMantAux = 4;
+inline constexpr int kMantMain = 5;
+inline constexpr int kLnManMain = 8;
 inline constexpr int kPrcExec = 10;
+inline constexpr int kReport = 11;
+inline constexpr int kReorg = 12;
+inline constexpr int kCopy = 13;
+inline constexpr int kFileTrans = 14;
+inline constexpr int kHelp = 15;
 inline constexpr int kFontSet = 17;
 inline constexpr int kExpEval = 19;
 }  // namespace window_type
@@ -39,11 +49,14 @@ inline constexpr std::uint32_t window_code_of_type(int type) { return static_cas
 ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher);
 
 // The runtime's dispatcher: AcceptRun opens a capture form (options 82,
-// the hook slot from the form's parameters), PrcExec runs a procedure (or, given a file
-// pattern, each procedure picked from the list of those it matches),
-// FontSet picks the font in use from QVFONT.PPN, ExpEval evaluates its
-// parameters (answers below 128 count as success). Every other type, and a
-// name not in the list, is 163 with message 0031 as error text.
+// the hook slot from the form's parameters), PrcExec runs a procedure (or,
+// given a file pattern, each procedure picked from the list of those it
+// matches), Help opens the help pages (the about box when it has
+// parameters), FontSet picks the font in use from QVFONT.PPN, ExpEval
+// evaluates its parameters (answers below 128 count as success). Every
+// other type, and a name not in the list, is 163 with message 0031 as error
+// text: the maintenance, report, reorganisation and backup windows are not
+// served yet.
 ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters);
 
 }  // namespace vtl::shell

@@ -60,10 +60,11 @@ private:
 };
 
 // Runs build/bin/`program` in `folder` with the arguments (already quoted
-// for the shell), feeding `input` to its standard input; collects one
-// stream and drops the other.
+// for the shell), feeding `input` to its standard input, with the
+// environment's `variables` ("NAME=VALUE ..."); collects one stream and
+// drops the other.
 inline RunResult run_program(const std::string& program, const std::string& args, const std::string& folder,
-                             Collect collect, const std::string& input = "") {
+                             Collect collect, const std::string& input = "", const std::string& variables = "") {
     std::string stdin_path = "/dev/null";
     if (!input.empty()) {
         char name[] = "/tmp/vtl_input_XXXXXX";
@@ -77,7 +78,7 @@ inline RunResult run_program(const std::string& program, const std::string& args
     const std::string binary = std::string(VENTALIO_BIN_DIR) + "/" + program;
     const std::string streams = collect == Collect::Out ? " 2>/dev/null" : " 2>&1 >/dev/null";
     const std::string command =
-        "cd '" + folder + "' && VENTALIO_UI=headless '" + binary + "' " + args + streams + " <" + stdin_path;
+        "cd '" + folder + "' && VENTALIO_UI=headless " + variables + " '" + binary + "' " + args + streams + " <" + stdin_path;
     RunResult r;
     FILE* p = popen(command.c_str(), "r");
     if (p != nullptr) {

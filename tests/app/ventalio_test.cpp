@@ -23,10 +23,11 @@ RunResult run_ventalio(const std::string& args, const std::string& folder, Colle
     return vtl::test::run_program("ventalio", args, folder, collect);
 }
 
-TEST(Ventalio, StartsOnTheBundledShopAndEndsCleanlyWithoutAMenuSession) {
+// Without a display, a script or RUN there is no one to show the menu to.
+TEST(Ventalio, StartsOnTheBundledShopAndEndsAsAMainWindowNotCreatedWithoutAnyoneToServe) {
     const RunResult r = run_ventalio("", kShop.path());
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.text.find("men\xC3\xBA principal"), std::string::npos) << r.text;
+    EXPECT_EQ(r.status, 255);
+    EXPECT_NE(r.text.find("mostrar el men\xC3\xBA"), std::string::npos) << r.text;
 }
 
 TEST(Ventalio, OneCharacterApplicationCodeShowsTheErrorAndExits156) {

@@ -14,6 +14,7 @@
 #include "expr/language/evaluator.h"
 #include "platform/temp_folder.h"
 #include "shell/runtime.h"
+#include "shell/menu_session.h"
 #include "shell/startup_steps.h"
 
 namespace vtl::shell {

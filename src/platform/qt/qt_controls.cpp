@@ -133,6 +133,22 @@ QWidget* QtLayer::make_control(QtWindow& w, const ControlDef& def) {
             });
             return table;
         }
+        case ControlKind::Image: {
+            // A picture scaled to the control; nothing when it cannot be read.
+            QPixmap picture;
+            if (!def.image_data.empty()) {
+                picture.loadFromData(reinterpret_cast<const uchar*>(def.image_data.data()),
+                                     static_cast<uint>(def.image_data.size()), "BMP");
+            } else if (!def.image.empty()) {
+                const std::string os = os_path_resolve(def.image);
+                picture.load(QString::fromUtf8(os.data(), static_cast<qsizetype>(os.size())));
+            }
+            if (picture.isNull()) return nullptr;
+            auto* label = new QLabel(canvas);
+            label->setScaledContents(true);
+            label->setPixmap(picture);
+            return label;
+        }
         case ControlKind::ProgressBar: {
             auto* bar = new QProgressBar(canvas);
             bar->setRange(0, 100);

@@ -1,5 +1,7 @@
 #include "platform/qt/qt_frame.h"
 
+#include <QMenuBar>
+#include <QResizeEvent>
 #include <QScrollBar>
 
 #include "platform/qt/qt_keys.h"
@@ -14,6 +16,23 @@ LayerFrame::LayerFrame(QtLayer* layer, WindowId id) : layer_(layer), id_(id) {
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     qt_mark_layer_window(this);
+}
+
+void LayerFrame::set_menu_bar(QMenuBar* bar) {
+    delete menu_bar_;
+    menu_bar_ = bar;
+    setViewportMargins(0, menu_height(), 0, 0);
+    if (menu_bar_ != nullptr) {
+        menu_bar_->setGeometry(0, 0, width(), menu_height());
+        menu_bar_->show();
+    }
+}
+
+int LayerFrame::menu_height() const { return menu_bar_ != nullptr ? menu_bar_->sizeHint().height() : 0; }
+
+void LayerFrame::resizeEvent(QResizeEvent* event) {
+    QScrollArea::resizeEvent(event);
+    if (menu_bar_ != nullptr) menu_bar_->setGeometry(0, 0, width(), menu_height());
 }
 
 void LayerFrame::closeEvent(QCloseEvent* event) {

@@ -8,6 +8,8 @@
 #include <QFocusEvent>
 #include <QScrollArea>
 
+class QMenuBar;
+
 #include "platform/window_layer.h"
 
 namespace vtl::platform::qt {
@@ -25,15 +27,22 @@ public:
     // window goes, whatever order their owners go in.
     LayerFrame(QtLayer* layer, WindowId id);
     WindowId id() const { return id_; }
+    // The menu bar above the client area (nullptr takes it away; the old
+    // one is deleted). Its height is added to the frame's.
+    void set_menu_bar(QMenuBar* bar);
+    QMenuBar* menu_bar() const { return menu_bar_; }
+    int menu_height() const;
 
 protected:
     // The close box asks the window; only the screens close it.
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QtLayer* layer_;
     WindowId id_;
+    QMenuBar* menu_bar_ = nullptr;
 };
 
 class FocusWatcher final : public QObject {

@@ -7,6 +7,8 @@
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
@@ -102,6 +104,11 @@ QWidget* QtLayer::control_widget(WindowId window, ControlId control) const {
 QWidget* QtLayer::canvas(WindowId window) const {
     const QtWindow* w = find(window);
     return w ? w->canvas : nullptr;
+}
+
+QMenuBar* QtLayer::menu_bar(WindowId window) const {
+    const QtWindow* w = find(window);
+    return w ? w->frame->menu_bar() : nullptr;
 }
 
 QWidget* QtLayer::dialog_parent(WindowId window) const {
@@ -206,7 +213,55 @@ void QtLayer::do_place_window(WindowId window, PixelRect client) {
     }
     w->def.client.x = x;
     w->def.client.y = y;
-    w->frame->setGeometry(x, y, client.width, client.height);
+    w->frame->setGeometry(x, y, client.width, client.height + w->frame->menu_height());
+}
+
+namespace {
+
+// Qt marks mnemonics with "&" as the runtime's menus do.
+void fill_menu(QMenu* menu, std::span<const MenuNode> entries, const std::function<void(int)>& picked) {
+    for (const MenuNode& e : entries) {
+        if (e.popup) {
+            fill_menu(menu->addMenu(qt_string(e.text)), e.entries, picked);
+            continue;
+        }
+        if (e.text.empty()) {
+            menu->addSeparator();
+            continue;
+        }
+        QAction* action = menu->addAction(qt_string(e.text));
+        action->setData(e.id);
+        const int id = e.id;
+        QObject::connect(action, &QAction::triggered, action, [picked, id] { picked(id); });
+    }
+}
+
+}  // namespace
+
+bool QtLayer::do_set_menu_bar(WindowId window, std::span<const MenuNode> bar) {
+    QtWindow* w = find(window);
+    if (w == nullptr) return false;
+    if (bar.empty()) {
+        w->frame->set_menu_bar(nullptr);
+    } else {
+        auto* menu_bar = new QMenuBar(w->frame);
+        // Qt's own menu bar on every platform, inside the window.
+        menu_bar->setNativeMenuBar(false);
+        const std::function<void(int)> picked = [this, window](int id) { on_command(window, id); };
+        for (const MenuNode& e : bar) {
+            if (e.popup) {
+                fill_menu(menu_bar->addMenu(qt_string(e.text)), e.entries, picked);
+            } else {
+                QAction* action = menu_bar->addAction(qt_string(e.text));
+                action->setData(e.id);
+                const int id = e.id;
+                QObject::connect(action, &QAction::triggered, action, [picked, id] { picked(id); });
+            }
+        }
+        w->frame->set_menu_bar(menu_bar);
+    }
+    do_place_window(window, w->def.client);
+    return true;
 }
 
 void QtLayer::do_set_scroll_range(WindowId window, int horizontal, int vertical) {
@@ -348,7 +403,9 @@ void QtLayer::shoot(WindowId window) {
 bool QtLayer::write_shot(WindowId window, const std::string& path) const {
     const QtWindow* w = find(window);
     if (w == nullptr) return false;
-    return w->canvas->grab().save(QString::fromStdString(path), "PNG");
+    // A window with a menu bar is shown with it: bar and client area.
+    QWidget* shown = w->frame->menu_bar() != nullptr ? static_cast<QWidget*>(w->frame) : w->canvas;
+    return shown->grab().save(QString::fromStdString(path), "PNG");
 }
 
 void QtLayer::do_run_until(WindowId window, const std::function<bool()>& waiting) {

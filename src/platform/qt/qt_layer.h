@@ -27,6 +27,8 @@
 #include "platform/window_layer.h"
 
 class QEventLoop;
+class QMenu;
+class QMenuBar;
 class QScrollArea;
 class QWidget;
 
@@ -64,7 +66,10 @@ public:
     QWidget* control_widget(WindowId window, ControlId control) const;
     // The client area (what a shot shows).
     QWidget* canvas(WindowId window) const;
-    // Writes the client area of a window to a PNG file; false when it cannot.
+    // The window's menu bar, nullptr when it has none.
+    QMenuBar* menu_bar(WindowId window) const;
+    // Writes the client area of a window (with its menu bar when it has one)
+    // to a PNG file; false when it cannot.
     bool write_shot(WindowId window, const std::string& path) const;
 
     // From the window frames and controls (Qt's events).
@@ -95,6 +100,7 @@ protected:
     bool do_window_exists(WindowId window) const override;
     PixelRect do_work_area() const override;
 
+    bool do_set_menu_bar(WindowId window, std::span<const MenuNode> bar) override;
     bool do_create_control(WindowId window, const ControlDef& def) override;
     void do_destroy_control(WindowId window, ControlId control) override;
     void do_move_control(WindowId window, ControlId control, PixelRect rect) override;

@@ -25,15 +25,14 @@ bool variable_set(const char* name) {
 }
 
 // While the application is being made, a fatal message of Qt (no platform
-// plugin could start, no display answered) ends the run with the program's
-// own code instead of Qt's abort.
-void start_messages(QtMsgType type, const QMessageLogContext&, const QString& text) {
-    const QByteArray local = text.toLocal8Bit();
-    std::fprintf(stderr, "%s\n", local.constData());
+// plugin could start, the display named does not answer) ends the run as a
+// main window that could not be created, with one line of the program's
+// own instead of Qt's abort and its plugin diagnostics.
+void start_messages(QtMsgType type, const QMessageLogContext&, const QString&) {
     if (type == QtFatalMsg) {
         std::fputs(kNoDisplayLine, stderr);
         std::fflush(stderr);
-        ::_exit(kNoDisplay);
+        ::_exit(kDisplayLost);
     }
 }
 

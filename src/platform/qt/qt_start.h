@@ -10,11 +10,15 @@ namespace vtl::platform::qt {
 
 // The exit code of a run that asked for windows where there is no display.
 inline constexpr std::uint16_t kNoDisplay = 185;
+// The exit status of a run whose display is named but does not answer (a
+// stale DISPLAY): that of a main window that could not be created.
+inline constexpr int kDisplayLost = 255;
 
 // Creates the one QApplication of the process (once; later calls answer 0).
 // Answers kNoDisplay, after a line on standard error, when there is no
-// display: neither DISPLAY nor WAYLAND_DISPLAY nor QT_QPA_PLATFORM is set,
-// or Qt cannot connect to the one named.
+// display: neither DISPLAY nor WAYLAND_DISPLAY nor QT_QPA_PLATFORM is set.
+// When Qt cannot connect to the one named, the process ends there with
+// kDisplayLost after one line (nothing of the runtime has started yet).
 std::uint16_t qt_start(int& argc, char** argv);
 
 // Whether the environment names a display or a Qt platform to draw on.

@@ -127,3 +127,97 @@ TEST_F(QtDemo, ShotUnderAVirtualDisplayIsTheGridsClientArea) {
 }
 
 }  // namespace
+
+namespace {
+
+const std::string kShop = std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/shop";
+
+class QtMainWindow : public QtDemo {
+protected:
+    // A copy of a shop in the scratch folder, whose name may hold blanks
+    // and quotes.
+    std::string copy_shop(const std::string& from, const std::string& name) {
+        const std::filesystem::path to = dir / name;
+        std::filesystem::copy(from, to, std::filesystem::copy_options::recursive);
+        return to.string();
+    }
+    static std::string quoted(const std::string& path) {
+        std::string out = "'";
+        for (char c : path) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+        return out + "'";
+    }
+    std::string ventalio() const { return quoted(std::string(VENTALIO_BIN_DIR) + "/ventalio"); }
+};
+
+std::string menu_and_boxes(const std::string& transcript) {
+    std::string out;
+    std::istringstream in(transcript);
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("menu", 0) == 0 || line.rfind("box", 0) == 0 || line.rfind("command", 0) == 0 ||
+            line.rfind("close", 0) == 0)
+            out += line + "\n";
+    return out;
+}
+
+// The fixture's bar over Qt: an item runs its command, the close box asks
+// (No stays, Yes ends the loop), and the transcript is the headless one.
+TEST_F(QtMainWindow, OffscreenTheBarsItemsRunAndTheCloseBoxAsks) {
+    const std::string shop = copy_shop(kShop, "shop");
+    std::ofstream(shop + "/s.script") << "menu 1501\nmenu 1500\nclose\nanswer N\nclose\nanswer S\n";
+    const std::string common = "cd " + quoted(shop) + " && env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_SCRIPT=s.script ";
+    const Outcome qt = run(common + "VENTALIO_UI=qt QT_QPA_PLATFORM=offscreen VENTALIO_TRANSCRIPT=qt.txt " + ventalio());
+    EXPECT_EQ(qt.status, 0);
+    EXPECT_EQ(read(shop + "/EXPORTA.TXT"), "exportado");
+    const Outcome headless = run(common + "VENTALIO_UI=headless VENTALIO_TRANSCRIPT=headless.txt " + ventalio());
+    EXPECT_EQ(headless.status, 0);
+    const std::string transcript = read(shop + "/qt.txt");
+    EXPECT_EQ(menu_and_boxes(transcript), menu_and_boxes(read(shop + "/headless.txt")));
+    EXPECT_NE(transcript.find("menu 1 1 popup \"&Clientes\"\nmenu 1 2 item 1500 \"&Altas\""), std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("box \"Solicitud de Informaci\xC3\xB3n\" \"Recuerde sus Copias de Seguridad\" -> N"),
+              std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("-> S\nwindow 1 close"), std::string::npos) << transcript;
+}
+
+// The help page reaches the viewer as one argument, blanks and quotes as
+// they are in its path; the program is not waited for.
+TEST_F(QtMainWindow, F1StartsTheBrowserWithThePageAsOneArgument) {
+    const std::string shop = copy_shop(std::string(VENTALIO_SOURCE_DIR) + "/apps/ventalio", "la tienda 'buena' \"2\"");
+    const std::string recorder = (dir / "recorder.sh").string();
+    std::ofstream(recorder) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > \"$(dirname \"$0\")/viewer.txt\"\n";
+    std::filesystem::permissions(recorder, std::filesystem::perms::owner_all);
+    std::ofstream(shop + "/s.script") << "key F1\n";
+    const Outcome r = run("cd " + quoted(shop) + " && env -u DISPLAY -u WAYLAND_DISPLAY VENTALIO_UI=qt "
+                          "QT_QPA_PLATFORM=offscreen VENTALIO_SCRIPT=s.script VENTALIO_VIEWER_2=" + quoted(recorder) +
+                          " " + ventalio());
+    EXPECT_EQ(r.status, 0);
+    // The viewer runs beside the program: wait for what it wrote.
+    std::string seen;
+    for (int i = 0; i < 100 && seen.empty(); ++i) {
+        seen = read(file("viewer.txt"));
+        if (seen.empty()) ::usleep(50000);
+    }
+    EXPECT_EQ(seen, "1\n" + shop + "/Help/VTindex.html\n");
+}
+
+TEST_F(QtMainWindow, ShotOfTheBundledShopsMainWindowUnderAVirtualDisplay) {
+    if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    const std::string shop = copy_shop(std::string(VENTALIO_SOURCE_DIR) + "/apps/ventalio", "shop");
+    std::ofstream(shop + "/s.script") << "close\nanswer S\n";
+    const Outcome r = run("cd " + quoted(shop) + " && xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt "
+                          "VENTALIO_SCRIPT=s.script VENTALIO_TRANSCRIPT=t.txt VENTALIO_SHOT=" +
+                          quoted(file("main.png")) + " " + ventalio());
+    EXPECT_EQ(r.status, 0);
+    const auto [width, height] = png_size(file("main.png"));
+    // The grid's client area, 80 by 24 cells of 12 by 24 pixels, under the bar.
+    EXPECT_EQ(width, 80 * 12);
+    EXPECT_GT(height, 24 * 24);
+    const std::string transcript = read(shop + "/t.txt");
+    EXPECT_NE(transcript.find("open Mant \" Ventalio para Windows B\xC3\xA1sico  |"), std::string::npos) << transcript;
+    for (const char* title : {"&Ficheros", "&Documentos", "&Informes", "&Utilidades", "&Ayuda"})
+        EXPECT_NE(transcript.find("popup \"" + std::string(title) + "\""), std::string::npos) << title;
+    EXPECT_NE(transcript.find("control 1 1000 image"), std::string::npos);
+}
+
+}  // namespace

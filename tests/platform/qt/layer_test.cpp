@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScrollArea>
@@ -292,6 +293,97 @@ TEST_F(QtLayerTest, ShotIsTheClientAreaOfTheWindow) {
     const QImage image(QString::fromStdString(path));
     EXPECT_EQ(image.size(), QSize(300, 120));
     std::filesystem::remove(path);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace vtl::platform;
+using vtl::platform::qt::QtLayer;
+
+class QtMenuBarTest : public testing::Test {
+protected:
+    void SetUp() override {
+        vtl::test::qt_test_app();
+        layer = std::make_unique<QtLayer>();
+        layer->set_events(&events);
+        WindowDef def;
+        def.kind = WindowKind::Mant;
+        def.title = "Principal";
+        def.client = {-1, -1, 400, 200};
+        main = layer->create_window(def);
+    }
+
+    static MenuNode item(const char* text, int id) { return MenuNode{text, id, false, {}}; }
+    static MenuNode popup(const char* text, std::vector<MenuNode> entries) {
+        return MenuNode{text, 0, true, std::move(entries)};
+    }
+
+    vtl::test::RecordingEvents events;
+    std::unique_ptr<QtLayer> layer;
+    WindowId main = kNoWindow;
+};
+
+TEST_F(QtMenuBarTest, TheBarShowsTitlesLabelsAndMnemonicsAndAnItemSendsItsId) {
+    // "Art\xEDculos" is code page 1252: it must show as one accented letter.
+    const std::vector<MenuNode> bar = {
+        popup("&Ficheros", {item("&Clientes", 1500), item("&Art\xED" "culos", 1501),
+                            popup("&Listados", {item("&Todos", 1502)})}),
+        popup("&Vac\xEDo", {}),
+        item("&Salir", 1503),
+    };
+    ASSERT_TRUE(layer->set_menu_bar(main, bar));
+    QMenuBar* menu_bar = layer->menu_bar(main);
+    ASSERT_NE(menu_bar, nullptr);
+    const QList<QAction*> top = menu_bar->actions();
+    ASSERT_EQ(top.size(), 3);
+    EXPECT_EQ(top[0]->text(), QString::fromUtf8("&Ficheros"));
+    EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Vac\xC3\xADo"));
+    EXPECT_TRUE(top[1]->menu()->actions().isEmpty());
+    EXPECT_EQ(top[2]->data().toInt(), 1503);
+    const QList<QAction*> files = top[0]->menu()->actions();
+    ASSERT_EQ(files.size(), 3);
+    EXPECT_EQ(files[1]->text(), QString::fromUtf8("&Art\xC3\xAD" "culos"));
+    EXPECT_EQ(files[1]->data().toInt(), 1501);
+    // Qt reads "&" as the mnemonic mark, as the runtime's menus write it.
+    EXPECT_EQ(QKeySequence::mnemonic(files[1]->text()), QKeySequence(Qt::ALT | Qt::Key_A));
+    const QAction* all = files[2]->menu()->actions().front();
+    EXPECT_EQ(all->data().toInt(), 1502);
+    files[1]->trigger();
+    EXPECT_EQ(events.lines, (std::vector<std::string>{"command 1501"}));
+}
+
+TEST_F(QtMenuBarTest, TheClientAreaKeepsItsSizeBelowTheBar) {
+    layer->set_menu_bar(main, std::vector<MenuNode>{popup("&Ayuda", {item("&Acerca de", 1500)})});
+    EXPECT_EQ(layer->canvas(main)->size(), QSize(400, 200));
+    EXPECT_GT(layer->window_widget(main)->height(), 200);
+    layer->set_menu_bar(main, {});
+    EXPECT_EQ(layer->menu_bar(main), nullptr);
+    EXPECT_EQ(layer->window_widget(main)->height(), 200);
+}
+
+TEST_F(QtMenuBarTest, AnImageIsDrawnFromBmpBytesAndRefusedWhenUnreadable) {
+    // The smallest BMP: one red pixel.
+    std::string bmp = "BM";
+    auto put = [&bmp](std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) bmp += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    put(58, 4), put(0, 4), put(54, 4), put(40, 4), put(1, 4), put(1, 4), put(1, 2), put(24, 2);
+    put(0, 4), put(4, 4), put(2835, 4), put(2835, 4), put(0, 4), put(0, 4);
+    bmp += std::string("\x00\x00\xFF\x00", 4);
+    ControlDef image;
+    image.kind = ControlKind::Image;
+    image.id = 1000;
+    image.rect = {3, 3, 394, 194};
+    image.image_data = bmp;
+    EXPECT_TRUE(layer->create_control(main, image));
+    image.id = 1001;
+    image.image_data = "not a picture";
+    EXPECT_FALSE(layer->create_control(main, image));
+    image.image_data.clear();
+    image.image = "\\no\\such\\logo_partner.bmp";
+    EXPECT_FALSE(layer->create_control(main, image));
 }
 
 }  // namespace

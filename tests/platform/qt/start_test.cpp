@@ -8,6 +8,7 @@
 
 namespace {
 
+using vtl::platform::qt::kDisplayLost;
 using vtl::platform::qt::kNoDisplay;
 using vtl::platform::qt::qt_start;
 
@@ -33,13 +34,17 @@ TEST(QtStartDeathTest, NoDisplayNamedEndsWithItsCode) {
     EXPECT_EXIT(std::exit(start_with(nullptr)), testing::ExitedWithCode(kNoDisplay), "no hay pantalla");
 }
 
-TEST(QtStartDeathTest, DisplayThatDoesNotAnswerEndsWithItsCode) {
+// A display named that does not answer (a stale DISPLAY), or a platform Qt
+// cannot start, ends as a main window that could not be created: 255 and
+// one line of the program's own, none of Qt's plugin diagnostics.
+TEST(QtStartDeathTest, DisplayThatDoesNotAnswerEndsAsAMainWindowNotCreated) {
     // Qt itself would abort here.
-    EXPECT_EXIT(std::exit(start_with("xcb", ":4711")), testing::ExitedWithCode(kNoDisplay), "no hay pantalla");
+    EXPECT_EXIT(std::exit(start_with("xcb", ":4711")), testing::ExitedWithCode(kDisplayLost),
+                "^ventalio: no hay pantalla[^\n]*\n$");
 }
 
-TEST(QtStartDeathTest, UnknownPlatformEndsWithItsCode) {
-    EXPECT_EXIT(std::exit(start_with("no-such-platform")), testing::ExitedWithCode(kNoDisplay), "no hay pantalla");
+TEST(QtStartDeathTest, UnknownPlatformEndsAsAMainWindowNotCreated) {
+    EXPECT_EXIT(std::exit(start_with("no-such-platform")), testing::ExitedWithCode(kDisplayLost), "no hay pantalla");
 }
 
 TEST(QtStartDeathTest, OffscreenPlatformStarts) {

@@ -1,0 +1,85 @@
+#include "shell/logo.h"
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace vtl::shell {
+
+namespace {
+
+struct Rgb {
+    std::uint8_t r, g, b;
+};
+
+constexpr Rgb kField{0x1F, 0x4E, 0x8C};
+constexpr Rgb kLetter{0xFF, 0xFF, 0xFF};
+constexpr Rgb kBar{0xC8, 0x30, 0x30};
+
+// The colour at (x, y), y counted from the top.
+Rgb pixel(int x, int y) {
+    // The "V": two strokes from the top corners of its box to the middle
+    // of its bottom edge.
+    constexpr int kTop = 12;
+    constexpr int kBottom = 72;
+    constexpr int kHalfWidth = 40;
+    constexpr int kStroke = 9;
+    const int centre = kLogoWidth / 2;
+    if (y >= kTop && y <= kBottom) {
+        const int from_centre = std::abs(x - centre);
+        // Where the stroke's middle stands on this row.
+        const int stroke_at = kHalfWidth * (kBottom - y) / (kBottom - kTop);
+        if (std::abs(from_centre - stroke_at) <= kStroke / 2) return kLetter;
+    }
+    if (y >= 80 && y <= 86 && x >= 30 && x < kLogoWidth - 30) return kBar;
+    return kField;
+}
+
+void put16(std::string& out, std::uint32_t v) {
+    out += static_cast<char>(v & 0xFF);
+    out += static_cast<char>((v >> 8) & 0xFF);
+}
+
+void put32(std::string& out, std::uint32_t v) {
+    put16(out, v & 0xFFFF);
+    put16(out, v >> 16);
+}
+
+}  // namespace
+
+std::string logo_bitmap() {
+    constexpr std::uint32_t kHeaders = 14 + 40;
+    const std::uint32_t row_bytes = (kLogoWidth * 3 + 3) / 4 * 4;
+    const std::uint32_t image_bytes = row_bytes * kLogoHeight;
+    std::string out;
+    out.reserve(kHeaders + image_bytes);
+    out += "BM";
+    put32(out, kHeaders + image_bytes);
+    put32(out, 0);
+    put32(out, kHeaders);
+    put32(out, 40);
+    put32(out, kLogoWidth);
+    put32(out, kLogoHeight);
+    put16(out, 1);
+    put16(out, 24);
+    put32(out, 0);
+    put32(out, image_bytes);
+    put32(out, 2835);
+    put32(out, 2835);
+    put32(out, 0);
+    put32(out, 0);
+    // Rows bottom up, pixels as blue, green, red.
+    for (int y = kLogoHeight - 1; y >= 0; --y) {
+        std::uint32_t written = 0;
+        for (int x = 0; x < kLogoWidth; ++x) {
+            const Rgb c = pixel(x, y);
+            out += static_cast<char>(c.b);
+            out += static_cast<char>(c.g);
+            out += static_cast<char>(c.r);
+            written += 3;
+        }
+        for (; written < row_bytes; ++written) out += '\0';
+    }
+    return out;
+}
+
+}  // namespace vtl::shell
