@@ -49,6 +49,7 @@ ErrCode list_failure(const KeyIndex& index) { return dat_fail(core::err::kDiskIo
 
 void dat_index_free(KeyIndex& index) {
     index.lists = {};
+    index.data_view.release();
     index.free_list = {};
     index.n = index.f = index.position = 0;
     index.room = index.free_room = 0;
@@ -76,13 +77,15 @@ ErrCode dat_index_load(FileRef& ref) {
     index.free_room = list_room(f);
     index.room = list_room(n);
     index.free_list.assign(index.free_room, 0);
-    index.lists.assign(static_cast<std::size_t>(index.room) * keys, 0);
     core::FileOffset pos = kCountsBytes;
     bool ok = read_numbers(index.index_handle, pos, index.free_list.data(), f, piece);
     pos += 4ll * f;
+    std::vector<std::uint32_t> numbers;
+    if (ok) numbers.resize(n);
+    index.lists.resize(static_cast<std::size_t>(keys));
     for (int k = 1; ok && k <= keys; ++k) {
-        ok = read_numbers(index.index_handle, pos, index.lists.data() + static_cast<std::size_t>(k - 1) * index.room,
-                          n, piece);
+        ok = read_numbers(index.index_handle, pos, numbers.data(), n, piece);
+        if (ok) index.lists[k - 1].assign(numbers);
         pos += 4ll * n;
     }
     if (!ok) {
@@ -106,10 +109,12 @@ ErrCode dat_index_write(FileRef& ref) {
     p += kCountsBytes;
     for (std::uint32_t i = 0; i < index.f; ++i, p += 4) put_u32(p, index.free_list[i]);
     for (int k = 1; k <= index.keys; ++k)
-        for (std::uint32_t r : index.list(k)) {
-            put_u32(p, r);
-            p += 4;
-        }
+        index.lists[k - 1].for_each_block([&p](std::span<const std::uint32_t> block) {
+            for (std::uint32_t r : block) {
+                put_u32(p, r);
+                p += 4;
+            }
+        });
     const core::StrVal name = core::strval_of(index.index_name.view());
     if (core::file_save(name, core::kPosReplace, bytes) != 0) return list_failure(index);
     // The handle still reads the replaced file: open the new one.
@@ -130,9 +135,33 @@ ErrCode dat_index_save(FileRef& ref) {
 
 std::uint32_t dat_index_entry(const KeyIndex& index, int key, std::uint32_t record) {
     if (key < 1 || key > index.keys) return kNoEntry;
-    const auto list = index.list(key);
-    const auto it = std::find(list.begin(), list.end(), record);
-    return it == list.end() ? kNoEntry : static_cast<std::uint32_t>(it - list.begin());
+    return index.lists[key - 1].entry_of(record);
 }
+
+ErrCode dat_index_assign(FileRef& ref, std::vector<std::uint32_t> free_list,
+                         const std::vector<std::vector<std::uint32_t>>& lists) {
+    KeyIndex& index = *ref.index;
+    const int keys = ref.decl->key_count;
+    if (static_cast<int>(lists.size()) != keys) return dat_fail_field(ref.number, 0);
+    const std::size_t n = lists.empty() ? 0 : lists[0].size();
+    for (const auto& list : lists)
+        if (list.size() != n) return dat_fail_field(ref.number, 0);
+    index.lists = {};
+    index.lists.resize(static_cast<std::size_t>(keys));
+    for (int k = 1; k <= keys; ++k) index.lists[k - 1].assign(lists[k - 1]);
+    index.n = static_cast<std::uint32_t>(n);
+    index.f = static_cast<std::uint32_t>(free_list.size());
+    index.room = list_room(index.n);
+    index.free_room = list_room(index.f);
+    free_list.resize(index.free_room, 0);
+    index.free_list = std::move(free_list);
+    index.keys = static_cast<std::uint16_t>(keys);
+    index.position = 0;
+    index.loaded = true;
+    index.dirty = true;
+    return core::err::kOk;
+}
+
+void dat_index_forget_data(KeyIndex& index) { index.data_view.release(); }
 
 }  // namespace vtl::data

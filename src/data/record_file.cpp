@@ -161,6 +161,7 @@ ErrCode dat_refresh(int file, ErrCode code) {
     FileRef ref;
     if (ErrCode e = dat_open_ref(file, ref)) return code != 0 ? code : e;
     DataFileCtrl& c = *ref.ctrl;
+    dat_index_forget_data(*ref.index);
     core::file_close(c.data_handle);
     c.data_handle = core::kNoHandle;
     const std::string data_name = c.data_name.str();
