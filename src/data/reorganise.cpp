@@ -7,11 +7,14 @@
 #include "core/file_service_whole.h"
 #include "data/file_names.h"
 #include "data/file_ref.h"
+#include "data/key_index.h"
+#include "data/key_sort.h"
 #include "data/key_value.h"
 #include "data/lock_file.h"
 #include "data/record_buffer.h"
 #include "data/record_edit.h"
 #include "data/record_file.h"
+#include "data/record_io.h"
 
 namespace vtl::data {
 
@@ -19,13 +22,15 @@ namespace {
 
 core::StrVal sv(const std::string& s) { return core::strval_of(s); }
 
-// Reads the copy record by record and inserts the live ones.
-ErrCode copy_records(int f, core::FileHandle copy, ReorganiseProgress progress) {
+// Reads the copy record by record and writes the live ones one after
+// another, keeping their keys for the lists.
+ErrCode copy_into(int f, core::FileHandle copy, ReorganiseProgress progress, ListBuilder& lists) {
     const std::uint32_t l = decl_file(f)->record_length;
     const core::FileOffset size = core::file_size(copy);
     const std::uint32_t total = size > 0 ? static_cast<std::uint32_t>(size / l) : 0;
     const KeyDecl* key = decl_key(f, 1);
     std::string value;
+    std::uint32_t next = 0;
     for (core::FileOffset pos = 0;; pos += l) {
         const std::span<char> b = dat_buffer(f);
         if (b.empty()) return dat_buffer_check(f);
@@ -37,12 +42,25 @@ ErrCode copy_records(int f, core::FileHandle copy, ReorganiseProgress progress) 
         if (progress != nullptr)
             if (ErrCode e = progress(total, sv(value))) return e;
         if (record[0] == kDeletedMark) continue;
-        const ErrCode e = dat_insert(f);
-        if (e != 0 && e != status_code(Status::Duplicate)) {
+        if (const ErrCode e = dat_write_record(f, next)) {
             core::env_set_error_text(e, sv(value), false);
             return e;
         }
+        lists.add(next++, record);
     }
+}
+
+// The live records of the copy into the new file, and the lists of what
+// was copied (all of it, or as far as a failure or a cancel let it go) in
+// place of its empty index.
+ErrCode copy_records(int f, core::FileHandle copy, ReorganiseProgress progress) {
+    ListBuilder lists(f);
+    const ErrCode result = copy_into(f, copy, progress, lists);
+    if (lists.empty()) return result;
+    FileRef ref;
+    if (const ErrCode e = dat_open_ref(f, ref)) return result != 0 ? result : e;
+    const ErrCode assigned = dat_index_assign(ref, {}, lists.lists());
+    return result != 0 ? result : assigned;
 }
 
 }  // namespace

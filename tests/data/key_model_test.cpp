@@ -15,6 +15,7 @@
 #include "data/key_model.h"
 #include "data/key_ranges.h"
 #include "data/navigation.h"
+#include "data/reorganise.h"
 
 namespace vtl::data {
 namespace {
@@ -73,10 +74,16 @@ protected:
         EXPECT_EQ(test::str(dat_get_buffer(kFile, 3)), m.buffer);
     }
 
-    void run(std::uint32_t seed, int steps) {
+    // Returns the model at the end of the run (the files closed).
+    test::KeyModel run(std::uint32_t seed, int steps) {
+        test::KeyModel m = model();
+        run_into(m, seed, steps);
+        return m;
+    }
+
+    void run_into(test::KeyModel& m, std::uint32_t seed, int steps) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
-        test::KeyModel m = model();
         ASSERT_EQ(dat_open(kFile, 0), 2);
         // Mostly inserts at first, so the lists grow long, then a mix.
         for (int step = 0; step < steps; ++step) {
@@ -180,6 +187,30 @@ TEST_F(KeyModelTest, LongSequencesCrossManyListBlocks) {
         std::filesystem::remove(dir.os("model.FD"));
         std::filesystem::remove(dir.os("model.DIR"));
     }
+}
+
+}  // namespace
+}  // namespace vtl::data
+
+namespace vtl::data {
+namespace {
+
+TEST_F(KeyModelTest, ReorganisingGivesTheListsOfInsertingTheLiveRecordsOneAtATime) {
+    const test::KeyModel before = run(77, 2500);
+    ASSERT_FALSE(HasFailure());
+    ASSERT_EQ(dat_reorganise(kFile, nullptr), 0);
+    // The live records, in data file order, inserted one at a time.
+    test::KeyModel after = model();
+    for (std::size_t at = 0; at + kLength <= before.data.size(); at += kLength) {
+        const std::string record = before.data.substr(at, kLength);
+        if (record[0] == '\x1B') continue;
+        after.set_working(record);
+        after.insert();
+    }
+    after.reopen();
+    ASSERT_GT(after.n(), 64u);
+    EXPECT_EQ(dir.read("model.FD"), after.data);
+    EXPECT_EQ(dir.read("model.DIR"), after.index_file);
 }
 
 }  // namespace
