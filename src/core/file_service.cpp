@@ -452,4 +452,35 @@ ErrCode file_sync(FileHandle h) {
 
 bool file_is_open(FileHandle h) { return file_slot(h) != nullptr; }
 
+bool file_same(FileHandle a, FileHandle b) {
+    const FileSlot* x = file_slot(a);
+    const FileSlot* y = file_slot(b);
+    return x != nullptr && y != nullptr && x->file.same_file(y->file);
+}
+
+ErrCode file_lock(FileHandle h) {
+    FileSlot* s = file_slot(h);
+    if (s == nullptr) return not_open().code;
+    if (s->file.try_lock() != 0) return file_record(s->name_view(), err::kPermissionDenied, s->flags);
+    return 0;
+}
+
+ErrCode file_sync_folder(StrVal name) {
+    if (ErrCode e = file_check_name(name, 0)) return e;
+    if (platform::os_sync_folder(platform::os_folder_of(file_os_path(name))) != 0)
+        return file_record(name.view(), err::kWriteError, 0);
+    return 0;
+}
+
+static_assert(static_cast<int>(FileCall::Lock) == static_cast<int>(platform::OsOp::Lock));
+static_assert(static_cast<int>(FileFault::Torn) == static_cast<int>(platform::OsFaultMode::Torn));
+
+void file_fault_arm(FileCall kind, std::uint32_t nth, FileFault how) {
+    platform::os_fault_arm(static_cast<platform::OsOp>(kind), nth, static_cast<platform::OsFaultMode>(how));
+}
+
+void file_fault_clear() { platform::os_fault_clear(); }
+
+std::uint64_t file_calls(FileCall kind) { return platform::os_call_count(static_cast<platform::OsOp>(kind)); }
+
 }  // namespace vtl::core

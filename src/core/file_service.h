@@ -139,4 +139,34 @@ ErrCode file_sync(FileHandle h);
 // True when the handle is open (the standard streams always are).
 bool file_is_open(FileHandle h);
 
+// True when both handles are open on the same file of the disk.
+bool file_same(FileHandle a, FileHandle b);
+
+// Takes an exclusive lock of the whole file without waiting; it lasts
+// until the handle is closed and no other open of the file (in this
+// process or another) can take it meanwhile. 0, or 175 when it is held
+// elsewhere or cannot be taken (recorded unless the handle is silent).
+ErrCode file_lock(FileHandle h);
+
+// Puts the entries of the folder that holds the named file (names made,
+// renamed or removed there) on the disk: 0, or 137 recorded with the name.
+ErrCode file_sync_folder(StrVal name);
+
+// The failure switch of the service, for tests and for checks run from
+// outside (the environment variable VENTALIO_FAULT, "write:3",
+// "rename:1:kill", "write:2:torn", counted from the start of the process):
+// the Nth call of a kind fails as the system would (an I/O error, or no
+// space left for a write), or the process is killed at that call, or a
+// write writes the first half of its bytes and then the process is killed.
+// Standard streams are neither counted nor failed.
+enum class FileCall : std::uint8_t { Open, Read, Write, Sync, Rename, Remove, Lock };
+enum class FileFault : std::uint8_t { Fail, Kill, Torn };
+
+// The nth call of `kind` from now on (1 = the next one); 0 disarms it.
+void file_fault_arm(FileCall kind, std::uint32_t nth, FileFault how = FileFault::Fail);
+// Disarms every kind, including what VENTALIO_FAULT asked for.
+void file_fault_clear();
+// Calls of that kind since the process started (a folder sync is a sync).
+std::uint64_t file_calls(FileCall kind);
+
 }  // namespace vtl::core

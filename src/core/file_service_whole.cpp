@@ -165,6 +165,12 @@ ErrCode file_save(StrVal name, FileOffset pos, std::string_view data) {
     return w.ok() && closed == 0 ? 0 : err::kFileIo;
 }
 
+ErrCode file_replace_unrecorded(StrVal name, std::string_view data) {
+    if (ErrCode e = file_check_name(name, open_flag::kSilent)) return e;
+    if (const int e = platform::os_replace_file(file_os_path(name), data)) return file_os_code(e, err::kFileIo);
+    return 0;
+}
+
 FileOffset file_size_by_name(StrVal name) {
     const FileOpen o = file_open(name, kQuietRead);
     if (!o.ok()) return 0;

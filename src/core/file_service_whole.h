@@ -40,6 +40,12 @@ StrVal file_load_text(StrVal name, std::string_view separator);
 // be reached; 131, with the name as error text, when writing fails.
 ErrCode file_save(StrVal name, FileOffset pos, std::string_view data);
 
+// As file_save with kPosReplace (a temporary file written, synced and
+// renamed over the old one, then the folder synced), for callers that
+// report a failure in their own terms: the code is answered, nothing is
+// recorded. 131 when a write, sync or rename fails.
+ErrCode file_replace_unrecorded(StrVal name, std::string_view data);
+
 // The size in bytes; 0 when the file cannot be opened (nothing recorded).
 FileOffset file_size_by_name(StrVal name);
 

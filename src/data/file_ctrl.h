@@ -75,8 +75,12 @@ struct DataFileCtrl {
     // The data file's runtime path, as opened.
     PathText data_name;
     // The lock file taken by an exclusive open, as resolved when it was
-    // made; empty when none is held.
+    // made; empty when none is held. lock_held is what keeps it (-1: none).
     PathText lock_path;
+    int lock_held = -1;
+    // The mark of a file being changed is on the disk: set before the first
+    // change after an open or a save, cleared when the changes are saved.
+    bool marked = false;
     // Temporary mode: the data and index files made for this open, removed
     // at close; empty otherwise.
     PathText temp_data;

@@ -26,24 +26,32 @@ void put_u32(char* p, std::uint32_t v) {
     p[3] = static_cast<char>((v >> 24) & 0xFF);
 }
 
-// Reads `count` numbers at `pos` into `dest`, in pieces of kIndexPiece.
-bool read_numbers(core::FileHandle h, core::FileOffset pos, std::uint32_t* dest, std::uint32_t count,
-                  std::vector<char>& piece) {
+// Reads `count` numbers at `pos` into `dest`, in pieces of kIndexPiece:
+// 0, the read's failure (recorded by the file service), or kShortIndex.
+inline constexpr ErrCode kShortIndex = 0xFFFF;
+
+ErrCode read_numbers(core::FileHandle h, core::FileOffset pos, std::uint32_t* dest, std::uint32_t count,
+                     std::vector<char>& piece) {
     while (count > 0) {
         const std::uint32_t n = std::min(count, kIndexPiece);
         piece.resize(static_cast<std::size_t>(n) * 4);
         const core::FileIo io = core::file_read(h, pos, std::span<char>(piece.data(), piece.size()),
                                                 static_cast<std::uint32_t>(piece.size()));
-        if (io.bytes != piece.size()) return false;
+        if (io.code >= core::err::kFirstError && io.code != core::kAtEnd) return io.code;
+        if (io.bytes != piece.size()) return kShortIndex;
         for (std::uint32_t i = 0; i < n; ++i) dest[i] = get_u32(piece.data() + 4 * i);
         dest += n;
         count -= n;
         pos += static_cast<core::FileOffset>(n) * 4;
     }
-    return true;
+    return core::err::kOk;
 }
 
 ErrCode list_failure(const KeyIndex& index) { return dat_fail(core::err::kDiskIo, index.index_name.view()); }
+
+// A failed read is answered with its own code; an index shorter than its
+// counts with 130.
+ErrCode load_failure(const KeyIndex& index, ErrCode e) { return e == kShortIndex ? list_failure(index) : e; }
 
 }  // namespace
 
@@ -66,8 +74,9 @@ ErrCode dat_index_load(FileRef& ref) {
     std::vector<char> piece;
     const core::FileOffset size = core::file_size(index.index_handle);
     // A file too short for the two counts is an empty index.
-    if (size >= static_cast<core::FileOffset>(kCountsBytes) && !read_numbers(index.index_handle, 0, counts, 2, piece))
-        return list_failure(index);
+    if (size >= static_cast<core::FileOffset>(kCountsBytes)) {
+        if (ErrCode e = read_numbers(index.index_handle, 0, counts, 2, piece)) return load_failure(index, e);
+    }
     const std::uint32_t f = counts[0];
     const std::uint32_t n = counts[1];
     // The lists must be in the file before any room is made for them.
@@ -78,19 +87,19 @@ ErrCode dat_index_load(FileRef& ref) {
     index.room = list_room(n);
     index.free_list.assign(index.free_room, 0);
     core::FileOffset pos = kCountsBytes;
-    bool ok = read_numbers(index.index_handle, pos, index.free_list.data(), f, piece);
+    ErrCode e = read_numbers(index.index_handle, pos, index.free_list.data(), f, piece);
     pos += 4ll * f;
     std::vector<std::uint32_t> numbers;
-    if (ok) numbers.resize(n);
+    if (e == 0) numbers.resize(n);
     index.lists.resize(static_cast<std::size_t>(keys));
-    for (int k = 1; ok && k <= keys; ++k) {
-        ok = read_numbers(index.index_handle, pos, numbers.data(), n, piece);
-        if (ok) index.lists[k - 1].assign(numbers);
+    for (int k = 1; e == 0 && k <= keys; ++k) {
+        e = read_numbers(index.index_handle, pos, numbers.data(), n, piece);
+        if (e == 0) index.lists[k - 1].assign(numbers);
         pos += 4ll * n;
     }
-    if (!ok) {
+    if (e != 0) {
         dat_index_free(index);
-        return list_failure(index);
+        return load_failure(index, e);
     }
     index.f = f;
     index.n = n;
@@ -99,7 +108,11 @@ ErrCode dat_index_load(FileRef& ref) {
     return core::err::kOk;
 }
 
-ErrCode dat_index_write(FileRef& ref) {
+namespace {
+
+// Writes the index back when dirty; `reopen` opens the handle on the new
+// file (a close has no more use for it).
+ErrCode write_index(FileRef& ref, bool reopen) {
     KeyIndex& index = *ref.index;
     if (!index.loaded || !index.dirty || ref.read_only()) return core::err::kOk;
     std::string bytes(kCountsBytes + 4ull * index.f + 4ull * index.n * index.keys, '\0');
@@ -116,19 +129,24 @@ ErrCode dat_index_write(FileRef& ref) {
             }
         });
     const core::StrVal name = core::strval_of(index.index_name.view());
-    if (core::file_save(name, core::kPosReplace, bytes) != 0) return list_failure(index);
+    if (core::file_replace_unrecorded(name, bytes) != 0) return list_failure(index);
+    index.dirty = false;
     // The handle still reads the replaced file: open the new one.
     core::file_close(index.index_handle);
     index.index_handle = core::kNoHandle;
+    if (!reopen) return core::err::kOk;
     const core::FileOpen o = core::file_open(name, core::open_flag::kUpdate);
     if (!o.ok()) return o.code;
     index.index_handle = o.handle;
-    index.dirty = false;
     return core::err::kOk;
 }
 
+}  // namespace
+
+ErrCode dat_index_write(FileRef& ref) { return write_index(ref, true); }
+
 ErrCode dat_index_save(FileRef& ref) {
-    const ErrCode e = dat_index_write(ref);
+    const ErrCode e = write_index(ref, false);
     dat_index_free(*ref.index);
     return e;
 }

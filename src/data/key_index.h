@@ -67,12 +67,14 @@ struct FileRef;
 
 // Reads the index file (through the open index handle) into memory: the
 // lists get their block rounding and dirty is cleared. 0; 130 when the file
-// is shorter than its counts say (nothing is kept then). A file shorter
+// is shorter than its counts say, 136 when a read fails (nothing is kept
+// then). A file shorter
 // than the two counts reads as empty.
 core::ErrCode dat_index_load(FileRef& ref);
 
-// Writes the index back when dirty (whole, exactly 8 + 4F + 4NK bytes,
-// replacing the old file) and reopens the handle on the new file. Never
+// Writes the index back when dirty (whole, exactly 8 + 4F + 4NK bytes, to
+// a temporary file that is synced and renamed over the old one, then the
+// folder synced) and reopens the handle on the new file. Never
 // for a read-only open. 0, or 130 with origin DataFile (the lists are kept
 // and stay dirty).
 core::ErrCode dat_index_write(FileRef& ref);
@@ -100,8 +102,11 @@ core::ErrCode dat_index_search(FileRef& ref, int key, core::StrVal value, Search
 // Gives the working record a record number (the last freed, else the next
 // after every record of the data file) and inserts it into every key list
 // after the entries with an equal key. `entry` is its entry in the
-// current key's list. 0 or a probe's failure (nothing changed then).
-core::ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry);
+// current key's list. With `equal`, (*equal)[k - 1] tells whether key k
+// already held an equal value. 0 or a probe's failure (nothing changed
+// then).
+core::ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry,
+                            std::vector<bool>* equal = nullptr);
 
 // Takes a record out of every key list and puts its number on the free
 // list. 2 when no list holds it (nothing changes).
@@ -112,6 +117,18 @@ core::ErrCode dat_index_remove(FileRef& ref, std::uint32_t record);
 // its new value. `entry` is its entry in the current key's list.
 core::ErrCode dat_index_update(FileRef& ref, std::uint32_t record, std::string_view old_record,
                                std::string_view new_record, std::uint32_t& entry);
+
+// dat_index_update in two steps, so that a rewrite can write its record
+// between them: the plan searches every new place (reading other records;
+// a failure, 136, leaves everything as it was), the apply moves the
+// entries and cannot fail.
+struct KeyMoves {
+    std::vector<std::uint32_t> from;  // per key: the entry now, kNoEntry when it stays
+    std::vector<std::uint32_t> to;    // its place once taken out
+};
+core::ErrCode dat_index_plan_update(FileRef& ref, std::uint32_t record, std::string_view old_record,
+                                    std::string_view new_record, KeyMoves& moves);
+void dat_index_apply_update(FileRef& ref, std::uint32_t record, const KeyMoves& moves, std::uint32_t& entry);
 
 // The entry of a record number in key k's list, or kNoEntry.
 inline constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;

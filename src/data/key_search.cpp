@@ -137,7 +137,7 @@ ErrCode dat_index_search(FileRef& ref, int key, core::StrVal value, SearchMode m
     return core::err::kOk;
 }
 
-ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry) {
+ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry, std::vector<bool>* equal) {
     KeyIndex& index = *ref.index;
     const std::span<char> buffer = dat_buffer(ref.number);
     if (buffer.empty()) return dat_buffer_check(ref.number);
@@ -154,6 +154,10 @@ ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry)
         SearchResult found;
         if (ErrCode e = search_list(ref, *key, index.lists[k - 1], value, SearchMode::Insert, found)) return e;
         places[k - 1] = found.status == 0 ? found.position + 1 : found.position;
+        if (equal != nullptr) {
+            equal->resize(index.keys, false);
+            (*equal)[k - 1] = found.status == 0;
+        }
     }
 
     // The last freed number first; else the next number after every record
@@ -193,9 +197,11 @@ ErrCode dat_index_remove(FileRef& ref, std::uint32_t record) {
     return core::err::kOk;
 }
 
-ErrCode dat_index_update(FileRef& ref, std::uint32_t record, std::string_view old_record,
-                         std::string_view new_record, std::uint32_t& entry) {
+ErrCode dat_index_plan_update(FileRef& ref, std::uint32_t record, std::string_view old_record,
+                              std::string_view new_record, KeyMoves& moves) {
     KeyIndex& index = *ref.index;
+    moves.from.assign(index.keys, kNoEntry);
+    moves.to.assign(index.keys, kNoEntry);
     std::string old_value;
     std::string new_value;
     for (int k = 1; k <= index.keys; ++k) {
@@ -206,18 +212,38 @@ ErrCode dat_index_update(FileRef& ref, std::uint32_t record, std::string_view ol
         if (old_value == new_value) continue;
         const std::uint32_t at = dat_index_entry(index, k, record);
         if (at == kNoEntry) continue;
+        // The place is searched among the other entries; the list is put
+        // back as it was before anything else happens.
         KeyList& list = index.lists[k - 1];
         list.erase(at);
         SearchResult found;
-        if (ErrCode e = search_list(ref, *key, list, new_value, SearchMode::Insert, found)) {
-            list.insert(at, record);
-            return e;
-        }
-        list.insert(found.status == 0 ? found.position + 1 : found.position, record);
+        const ErrCode e = search_list(ref, *key, list, new_value, SearchMode::Insert, found);
+        list.insert(at, record);
+        if (e != 0) return e;
+        moves.from[k - 1] = at;
+        moves.to[k - 1] = found.status == 0 ? found.position + 1 : found.position;
+    }
+    return core::err::kOk;
+}
+
+void dat_index_apply_update(FileRef& ref, std::uint32_t record, const KeyMoves& moves, std::uint32_t& entry) {
+    KeyIndex& index = *ref.index;
+    for (int k = 1; k <= index.keys && static_cast<std::size_t>(k) <= moves.from.size(); ++k) {
+        if (moves.from[k - 1] == kNoEntry) continue;
+        KeyList& list = index.lists[k - 1];
+        list.erase(moves.from[k - 1]);
+        list.insert(moves.to[k - 1], record);
         index.dirty = true;
     }
     const std::uint32_t own = dat_index_entry(index, ref.ctrl->current_key, record);
     entry = own == kNoEntry ? index.position : own;
+}
+
+ErrCode dat_index_update(FileRef& ref, std::uint32_t record, std::string_view old_record,
+                         std::string_view new_record, std::uint32_t& entry) {
+    KeyMoves moves;
+    if (ErrCode e = dat_index_plan_update(ref, record, old_record, new_record, moves)) return e;
+    dat_index_apply_update(ref, record, moves, entry);
     return core::err::kOk;
 }
 

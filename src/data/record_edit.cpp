@@ -1,9 +1,11 @@
 #include "data/record_edit.h"
 
 #include <string>
+#include <vector>
 
 #include "core/env_table.h"
 #include "core/file_service.h"
+#include "data/dirty_mark.h"
 #include "data/file_names.h"
 #include "data/file_ref.h"
 #include "data/key_index.h"
@@ -49,7 +51,8 @@ ErrCode dat_insert(int file) {
     const bool dirty_before = index.dirty;
     std::uint32_t r = 0;
     std::uint32_t entry = 0;
-    if (ErrCode e = dat_index_add(ref, r, entry)) return e;
+    std::vector<bool> equal;
+    if (ErrCode e = dat_index_add(ref, r, entry, &equal)) return e;
     if (ErrCode e = dat_write_record(ref.number, r)) {
         // The record is not on disk: the index goes back to what it was (a
         // reused number returns to the end of the free list, a new one is
@@ -63,15 +66,11 @@ ErrCode dat_insert(int file) {
     ref.ctrl->buffer_record = r;
     ErrCode result = core::err::kOk;
     if (!dat_has_line_numbers(ref.number)) {
+        // Whether the key was there already was learnt while its place was
+        // searched: nothing is read after the record is written.
         const int key = ref.ctrl->current_key == 0 ? 1 : ref.ctrl->current_key;
-        const KeyDecl* k = decl_key(ref.number, key);
-        if (k != nullptr) {
-            const std::span<char> b = dat_buffer(ref.number);
-            const std::string value = key_value_of(*k, std::string_view(b.data(), ref.length()));
-            SearchResult found;
-            if (ErrCode e = dat_index_search(ref, key, core::strval_of(value), SearchMode::Find, found)) return e;
-            if (found.record != r) result = status_code(Status::Duplicate);
-        }
+        if (key >= 1 && static_cast<std::size_t>(key) <= equal.size() && equal[key - 1])
+            result = status_code(Status::Duplicate);
     }
     index.position = entry;
     return store(ref, result);
@@ -86,9 +85,14 @@ ErrCode dat_rewrite(int file) {
     const std::span<char> b = dat_buffer(ref.number);
     const std::string saved(b.data() + ref.length(), ref.length());
     const std::string working(b.data(), ref.length());
+    // Every new place is found before the record is written, so that a
+    // failed search leaves the record and the index as they were, and a
+    // written record always has its index entries moved.
+    KeyMoves moves;
+    if (ErrCode e = dat_index_plan_update(ref, r, saved, working, moves)) return e;
     if (ErrCode e = dat_write_record(ref.number, r)) return e;
     std::uint32_t entry = 0;
-    if (ErrCode e = dat_index_update(ref, r, saved, working, entry)) return e;
+    dat_index_apply_update(ref, r, moves, entry);
     ref.index->position = entry;
     return core::err::kOk;
 }
@@ -109,6 +113,7 @@ ErrCode dat_delete(int file, std::uint8_t flags) {
     if (!listed) return store(ref, status_code(Status::End));
     // Only the first byte changes on disk; when it cannot be written the
     // record stays as it was, listed.
+    if (ErrCode e = dirty_mark_set(ref)) return e;
     const char mark[1] = {kDeletedMark};
     const core::FileIo io = core::file_write(ref.ctrl->data_handle,
                                              static_cast<core::FileOffset>(r) * ref.length(), std::string_view(mark, 1));

@@ -4,6 +4,7 @@
 
 #include "core/file_service.h"
 #include "core/file_service_whole.h"
+#include "data/dirty_mark.h"
 #include "data/file_names.h"
 #include "data/file_ref.h"
 #include "data/key_index.h"
@@ -37,7 +38,7 @@ void release(FileRef& ref) {
     KeyIndex& index = *ref.index;
     if (c.data_handle != core::kNoHandle) core::file_close(c.data_handle);
     if (index.index_handle != core::kNoHandle) core::file_close(index.index_handle);
-    lock_release(c.lock_path.str());
+    lock_release(c.lock_path.str(), c.lock_held);
     for (const PathText* t : {&c.temp_data, &c.temp_index})
         if (!t->empty()) core::file_remove(core::strval_of(t->view()));
     dat_select_release_all(ref.number);
@@ -56,6 +57,39 @@ ErrCode open_index(FileRef& ref, const std::string& name) {
     return dat_index_load(ref);
 }
 
+// Opens the data file of a writer and takes its lock, so that no other
+// writer (another process, or another declared file naming the same data
+// file) changes it meanwhile: the handle, or 175 with the file's name.
+core::FileOpen open_data_locked(const std::string& name) {
+    const core::FileOpen o = open_part(name, false);
+    if (!o.ok()) return o;
+    if (core::file_lock(o.handle) != 0) {
+        core::file_close(o.handle);
+        return core::FileOpen{core::kNoHandle, core::err::kPermissionDenied};
+    }
+    return o;
+}
+
+// Makes the writer's changes last, in an order that a crash at any point
+// leaves a pair the next open can trust or repair: the data file is synced
+// (a failed sync is a failed write of it, 137), then the index is saved
+// (its temporary file written, synced and renamed into place, the folder
+// synced; 130 on failure, the old index kept), then the mark goes.
+// `free_lists` frees the index lists whatever happens (a close).
+ErrCode save_changes(FileRef& ref, bool free_lists) {
+    DataFileCtrl& c = *ref.ctrl;
+    ErrCode result = core::err::kOk;
+    if (!ref.read_only() && c.marked && core::file_sync(c.data_handle) != 0) result = core::err::kWriteError;
+    if (ref.has_index()) {
+        // After a failed data sync the index is not written: it could name
+        // records that never reached the disk.
+        if (result == 0) result = free_lists ? dat_index_save(ref) : dat_index_write(ref);
+        else if (free_lists) dat_index_free(*ref.index);
+    }
+    if (result == 0) result = dirty_mark_clear(ref);
+    return result;
+}
+
 }  // namespace
 
 ErrCode dat_open(int file, std::uint8_t flags) {
@@ -70,28 +104,53 @@ ErrCode dat_open(int file, std::uint8_t flags) {
 
     const bool temporary = dat_temporary_mode();
     const bool exclusive = (flags & open_mode::kExclusive) != 0 && !temporary;
+    const bool writer = (flags & open_mode::kReadOnly) == 0 && !temporary;
+    std::string data_name = dat_file_name(f, FileKind::Data);
+    // What another process holds refuses the open before anything changes;
+    // what this open holds itself is given up by the close below and taken
+    // again after it.
     std::string lock;
+    int lock_held = kNoLockHeld;
     if (exclusive) {
         lock = dat_lock_path(f);
-        // A lock this open holds itself is given up by the close below.
+        if (lock.size() > kPathRoom) return dat_fail(core::err::kNotHandled, lock_name(f));
         const bool own = c.is_open() && c.lock_path.view() == lock;
-        if (!own && lock_present(lock)) return dat_fail(core::err::kPermissionDenied, lock_name(f));
+        if (!own) {
+            if (ErrCode e = lock_take(lock, lock_held)) return dat_fail(e, lock_name(f));
+        }
+    }
+    core::FileHandle held_data = core::kNoHandle;
+    if (writer && !(c.is_open() && !ref.read_only() && c.temp_data.empty())) {
+        const core::FileOpen o = open_data_locked(data_name);
+        if (!o.ok()) {
+            lock_release(lock, lock_held);
+            return o.code == core::err::kPermissionDenied ? dat_fail(o.code, data_name) : o.code;
+        }
+        held_data = o.handle;
     }
     ErrCode closed = core::err::kOk;
     if (c.is_open()) closed = dat_close(f);
     release(ref);
-    if (ErrCode e = dat_buffer_reset(f)) return e;
-    if (closed >= core::err::kFirstError) return closed;
-
+    ErrCode reset = dat_buffer_reset(f);
+    if (reset == 0 && closed >= core::err::kFirstError) reset = closed;
+    if (reset == 0 && exclusive && lock_held == kNoLockHeld) {
+        if (ErrCode e = lock_take(lock, lock_held)) reset = dat_fail(e, lock_name(f));
+    }
+    if (reset == 0 && writer && held_data == core::kNoHandle) {
+        const core::FileOpen o = open_data_locked(data_name);
+        if (!o.ok()) reset = o.code == core::err::kPermissionDenied ? dat_fail(o.code, data_name) : o.code;
+        held_data = o.handle;
+    }
+    if (reset != 0) {
+        if (held_data != core::kNoHandle) core::file_close(held_data);
+        lock_release(lock, lock_held);
+        return reset;
+    }
     if (exclusive) {
-        if (!c.lock_path.assign(lock)) return dat_fail(core::err::kNotHandled, lock_name(f));
-        if (ErrCode e = lock_take(lock)) {
-            c.lock_path.assign({});
-            return dat_fail(e, lock_name(f));
-        }
+        c.lock_path.assign(lock);
+        c.lock_held = lock_held;
     }
     c.open_flags = flags;
-    std::string data_name = dat_file_name(f, FileKind::Data);
     std::string index_name = dat_file_name(f, FileKind::Index);
     if (temporary) {
         ErrCode e = dat_temp_file("FD", data_name);
@@ -105,7 +164,8 @@ ErrCode dat_open(int file, std::uint8_t flags) {
             return dat_fail(e, "TEMP");
         }
     }
-    const core::FileOpen data = open_part(data_name, ref.read_only());
+    const core::FileOpen data = held_data != core::kNoHandle ? core::FileOpen{held_data, 0}
+                                                             : open_part(data_name, ref.read_only());
     if (!data.ok()) {
         release(ref);
         return data.code;
@@ -130,12 +190,11 @@ ErrCode dat_close(int file) {
     if (ErrCode e = dat_ref(file, ref)) return e;
     DataFileCtrl& c = *ref.ctrl;
     if (!c.is_open()) return core::err::kOk;
-    ErrCode result = core::file_close(c.data_handle);
+    // The data file stays open (and locked) until its index is saved.
+    ErrCode result = save_changes(ref, true);
+    const ErrCode closed = core::file_close(c.data_handle);
     c.data_handle = core::kNoHandle;
-    if (ref.has_index()) {
-        const ErrCode saved = dat_index_save(ref);
-        if (result == 0) result = saved;
-    }
+    if (result == 0) result = closed;
     release(ref);
     return result;
 }
@@ -161,22 +220,35 @@ ErrCode dat_refresh(int file, ErrCode code) {
     FileRef ref;
     if (ErrCode e = dat_open_ref(file, ref)) return code != 0 ? code : e;
     DataFileCtrl& c = *ref.ctrl;
+    // The data file may be another one afterwards: search probes map it anew.
     dat_index_forget_data(*ref.index);
-    core::file_close(c.data_handle);
-    c.data_handle = core::kNoHandle;
     const std::string data_name = c.data_name.str();
+    const bool writer = !ref.read_only() && c.temp_data.empty();
     const core::FileOpen data = open_part(data_name, ref.read_only());
     if (!data.ok()) {
-        if (ref.has_index()) dat_index_save(ref);
+        save_changes(ref, true);
         release(ref);
         const ErrCode e = dat_fail(core::err::kFileIo, data_name);
         return code != 0 ? code : e;
     }
-    c.data_handle = data.handle;
-    ErrCode result = core::err::kOk;
+    if (writer && core::file_same(data.handle, c.data_handle)) {
+        // Still the same file: the handle that holds its lock stays, so no
+        // other writer can come in between.
+        core::file_close(data.handle);
+    } else {
+        if (writer && core::file_lock(data.handle) != 0) {
+            core::file_close(data.handle);
+            save_changes(ref, true);
+            release(ref);
+            const ErrCode e = dat_fail(core::err::kPermissionDenied, data_name);
+            return code != 0 ? code : e;
+        }
+        core::file_close(c.data_handle);
+        c.data_handle = data.handle;
+    }
+    ErrCode result = save_changes(ref, false);
     if (ref.has_index()) {
         KeyIndex& index = *ref.index;
-        result = dat_index_write(ref);
         if (result == 0) {
             const std::uint32_t position = index.position;
             const std::string name = index.index_name.str();

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/file_service.h"
+#include "data/dirty_mark.h"
 #include "data/file_names.h"
 #include "data/file_ref.h"
 
@@ -41,6 +42,7 @@ ErrCode dat_write_record(int file, std::uint32_t record) {
     const std::span<char> b = dat_buffer(ref.number);
     if (b.empty()) return dat_buffer_check(ref.number);
     const std::uint32_t l = ref.length();
+    if (ErrCode e = dirty_mark_set(ref)) return e;
     const core::FileIo io = core::file_write(ref.ctrl->data_handle, static_cast<core::FileOffset>(record) * l,
                                              std::string_view(b.data(), l));
     if (!io.ok() || io.bytes != l) return name_failure(ref, core::err::kWriteError);

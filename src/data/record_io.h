@@ -15,8 +15,10 @@ namespace vtl::data {
 // record r. 0; 136 when fewer than L bytes could be read; 169, 168.
 ErrCode dat_read_record(int file, std::uint32_t record, int part);
 
-// Writes the working record as record r: 0, or 137 (origin DataFile) when
-// the write fails or is short; 169, 168.
+// Writes the working record as record r, straight to the system (nothing
+// is kept back in the process), after making the file's mark of a change
+// (dirty_mark.h): 0, or 137 (origin DataFile) when the write fails or is
+// short, the mark's failure (nothing written then); 169, 168.
 ErrCode dat_write_record(int file, std::uint32_t record);
 
 // The number of whole records the data file holds.

@@ -18,10 +18,14 @@
 namespace vtl::platform {
 
 // The failure switch of the file layer: per kind of call, how many calls
-// were made since it was armed and which one fails.
+// were made since the process started and which one strikes (0: none), and
+// how. Every kind starts armed at its first call, which reads
+// VENTALIO_FAULT once and arms what it names instead.
 struct FileFaults {
-    std::array<std::uint32_t, kOsOpKinds> calls{};
-    std::array<std::uint32_t, kOsOpKinds> fail_at{};
+    std::array<std::uint64_t, kOsOpKinds> calls{};
+    std::array<std::uint64_t, kOsOpKinds> strike_at{1, 1, 1, 1, 1, 1, 1};
+    std::array<OsFaultMode, kOsOpKinds> mode{};
+    bool environment_read = false;
 };
 
 struct PlatformContext {

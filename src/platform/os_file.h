@@ -5,9 +5,15 @@
 // replacement that goes through a synced temporary file in the same folder,
 // so that a crash leaves either the old file or the new one, never a mix.
 //
-// Every open, read, write, sync and rename is counted, and a test can make
-// the Nth of one kind fail with EIO, as a full disk or a failing drive
-// would (os_fault_arm), to prove that each failure is reported.
+// Every open, read, write, sync (of a file or a folder), rename, remove and
+// lock of a file is counted from the start of the process, and one switch
+// makes the Nth call of one kind fail as the system would (EIO; ENOSPC for
+// a write; ENOLCK for a lock), kill the process at that call, or, for a write, write part of
+// it and then kill the process: tests arm it with os_fault_arm, child
+// processes and users with the environment variable VENTALIO_FAULT
+// ("write:3", "sync:2:kill", "write:3:torn"), read at the first call. When
+// nothing is armed a call costs one comparison. The standard streams are
+// neither counted nor failed.
 //
 // Paths here are operating-system paths (os_path.h); results are 0 or an
 // errno value, counts or -errno.
@@ -21,13 +27,27 @@
 
 namespace vtl::platform {
 
-enum class OsOp : std::uint8_t { Open, Read, Write, Sync, Rename };
-inline constexpr int kOsOpKinds = 5;
+enum class OsOp : std::uint8_t { Open, Read, Write, Sync, Rename, Remove, Lock };
+inline constexpr int kOsOpKinds = 7;
 
-// The nth call of `op` from now on (1 = the next one) fails with EIO; 0
-// disarms. os_fault_clear disarms every kind.
-void os_fault_arm(OsOp op, std::uint32_t nth);
+enum class OsFaultMode : std::uint8_t {
+    Fail,  // the call fails: EIO, ENOSPC for a write, ENOLCK for a lock
+    Kill,  // the process is killed (SIGKILL) at the call, before it acts
+    Torn,  // a write writes the first half of its bytes, then as Kill
+};
+
+// The nth call of `op` from now on (1 = the next one) strikes as `mode`;
+// 0 disarms that kind. os_fault_clear disarms every kind (and what
+// VENTALIO_FAULT asked for); the counts go on.
+void os_fault_arm(OsOp op, std::uint32_t nth, OsFaultMode mode = OsFaultMode::Fail);
 void os_fault_clear();
+
+// Calls of that kind since the process started.
+std::uint64_t os_call_count(OsOp op);
+
+// Reads a switch setting "KIND:N" or "KIND:N:kill" / "KIND:N:torn" (kinds
+// open, read, write, sync, rename, remove, lock): false when it is not one.
+bool os_fault_parse(std::string_view text, OsOp& op, std::uint32_t& nth, OsFaultMode& mode);
 
 enum class OsAccess : std::uint8_t { Read, Write, ReadWrite };
 
@@ -75,6 +95,10 @@ public:
     // The length of the file or -errno.
     std::int64_t size() const;
     int sync();
+    // Takes an exclusive lock of the whole file without waiting (flock: it
+    // belongs to this open of the file and goes with its close): 0,
+    // EWOULDBLOCK when another open of the file holds it, or errno.
+    int try_lock();
 
 private:
     void reset();
@@ -96,10 +120,34 @@ int os_replace_file(const std::string& os_path, std::string_view data);
 
 // 0 or errno.
 int os_remove(const std::string& os_path);
-// With no_replace an existing new name is refused with EEXIST.
+// With no_replace an existing new name is refused with EEXIST, in one step
+// with the rename (never a look followed by a rename).
 int os_rename(const std::string& from, const std::string& to, bool no_replace);
+// Puts the folder's entries (names made, renamed, removed) on the disk:
+// 0 or errno. Counted as a sync.
+int os_sync_folder(const std::string& os_folder);
+// The folder of a path ("." for a bare name).
+std::string os_folder_of(const std::string& os_path);
 // Creates a new empty file; EEXIST when the name is taken.
 int os_create_new(const std::string& os_path);
+
+// Lock files: a file whose presence tells that some process holds what it
+// stands for, and which that process keeps open and locked (flock) for as
+// long as it holds it, so that one left by a process that died can be told
+// from one held by a living owner.
+//
+// os_lock_file_take makes it with an exclusive create and writes `content`
+// into it; when the name is taken it tries the existing file's lock: held,
+// the answer is EWOULDBLOCK (a living owner); free, the owner is gone and
+// the file is taken over (its content written again). After locking, the
+// path must still name the locked file (its owner may have removed it in
+// the meantime), else it starts again. 0 and the held descriptor in
+// `held`, or errno.
+int os_lock_file_take(const std::string& os_path, std::string_view content, int& held);
+// True when the lock file exists and a living owner holds it.
+bool os_lock_file_held(const std::string& os_path);
+// Removes the lock file (while still holding it), then lets it go.
+void os_lock_file_release(const std::string& os_path, int held);
 
 // Creates a new empty file in `os_folder` under a name no one else holds:
 // `prefix`, six letters or digits, then `suffix`, made and taken in one

@@ -10,6 +10,8 @@
 #include <iterator>
 #include <string>
 
+#include <signal.h>
+#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,6 +103,16 @@ public:
         for (int c = std::fgetc(from_); c != EOF && c != '\n'; c = std::fgetc(from_)) answer.push_back(static_cast<char>(c));
         return answer;
     }
+    // Kills it as a crash or an impatient user would (SIGKILL): nothing of
+    // it runs any more.
+    void kill_now() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+            pid_ = -1;
+        }
+        finish();
+    }
     // Ends its input and waits for it to end; its exit status.
     int finish() {
         if (to_ >= 0) ::close(to_);
@@ -138,6 +150,66 @@ TEST(ConsoleRecords, ASecondExclusiveOpenIsRefusedWhileTheFirstHoldsTheLock) {
     EXPECT_EQ(first.finish(), 0);
     EXPECT_FALSE(std::filesystem::exists(shop.path() + "/clientes.lock"));
     EXPECT_EQ(Snapshot(shop.path()), before);
+}
+
+// Inserts customer C050 through the test shop's self-relation.
+constexpr const char* kInsertC050 =
+    "-e \"FILESEL('clientes')\" -e \"CODIGO{clientes}='C050'\" -e \"NOMBRE{clientes}='EVA'\" -e \"K\\$='~'\" "
+    "-e \"FILEREL(1;1;1;4)\"";
+
+TEST(ConsoleRecords, AFailedRecordWriteIsReportedAndLeavesBothFilesAsTheyWere) {
+    const ScratchFolder shop("vtl_console_fault_", Contents::TestShop);
+    const Snapshot before(shop.path());
+    // The first write to a file the console makes is the record's.
+    ::setenv("VENTALIO_FAULT", "write:1", 1);
+    const RunResult r = run_console(kInsertC050, shop.path());
+    ::unsetenv("VENTALIO_FAULT");
+    const std::size_t last = r.text.rfind('\n', r.text.size() - 2);
+    const std::string last_line = r.text.substr(last == std::string::npos ? 0 : last + 1);
+    EXPECT_EQ(last_line.rfind("error 137: ", 0), 0u) << r.text;
+    EXPECT_NE(last_line.find("clientes.FD"), std::string::npos) << r.text;
+    EXPECT_EQ(Snapshot(shop.path()), before);
+    EXPECT_FALSE(std::filesystem::exists(shop.path() + "/clientes.DRT"));
+    // Without the switch the same insert is made.
+    const RunResult made = run_console(kInsertC050, shop.path());
+    EXPECT_EQ(made.status, 0) << made.text;
+    EXPECT_NE(read_file(shop.path() + "/clientes.FD").find("C050  EVA"), std::string::npos);
+}
+
+TEST(ConsoleRecords, ASecondWriterIsRefusedWhileAConsoleHoldsTheFile) {
+    const ScratchFolder shop("vtl_console_writer_", Contents::TestShop);
+    const Snapshot before(shop.path());
+    HeldConsole first(shop.path());
+    ASSERT_EQ(first.ask("FILESEL('clientes')"), "");
+    const RunResult second = run_console("-e \"FILESEL('clientes')\"", shop.path());
+    EXPECT_EQ(second.text.rfind("error 175: ", 0), 0u) << second.text;
+    EXPECT_NE(second.text.find("clientes.FD"), std::string::npos) << second.text;
+    EXPECT_EQ(second.status, 175);
+    // Readers are let in.
+    const RunResult reader = run_console("-e \"FILESEL('clientes;1')\" -e \"FN#FLEN('clientes')\"", shop.path());
+    EXPECT_EQ(reader.text, "\n4\n");
+    EXPECT_EQ(first.finish(), 0);
+    EXPECT_EQ(Snapshot(shop.path()), before);
+}
+
+TEST(ConsoleRecords, AfterAKilledConsoleANewExclusiveOpenSucceeds) {
+    const ScratchFolder shop("vtl_console_killed_", Contents::TestShop);
+    HeldConsole first(shop.path());
+    ASSERT_EQ(first.ask("FILESEL('clientes;2')"), "");
+    first.ask("CODIGO{clientes}='C060'");
+    first.ask("K$='~'");
+    ASSERT_EQ(first.ask("FILEREL(1;1;1;4)"), "");
+    first.kill_now();
+    // The record it was told was written is on the disk; the lock file and
+    // the mark of a change stay behind.
+    EXPECT_NE(read_file(shop.path() + "/clientes.FD").find("C060"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::exists(shop.path() + "/clientes.lock"));
+    EXPECT_TRUE(std::filesystem::exists(shop.path() + "/clientes.DRT"));
+    // Its owner is gone: the lock is taken over.
+    const RunResult next = run_console("-e \"FILESEL('clientes;2')\"", shop.path());
+    EXPECT_EQ(next.text, "\n");
+    EXPECT_EQ(next.status, 0);
+    EXPECT_FALSE(std::filesystem::exists(shop.path() + "/clientes.lock"));
 }
 
 TEST(ConsoleRecords, AProcedureRunRestoresTheOpenSetsItLeft) {

@@ -1,6 +1,8 @@
 #include "core/file_service.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <array>
@@ -11,6 +13,7 @@
 #include "core/arena.h"
 #include "core/file_fixture.h"
 #include "core/file_service_state.h"
+#include "core/file_service_whole.h"
 
 namespace vtl::core {
 namespace {
@@ -339,6 +342,128 @@ TEST_F(FileServiceTest, EverySystemFailureIsReportedWithTheName) {
     core::ScratchScope scope;
     EXPECT_EQ(core::strval_error_of(file_read_line(h)), kReadError);
     EXPECT_EQ(dir.read("f.dat"), "abcdef\r\n");
+}
+
+TEST_F(FileServiceTest, EveryCallIsCountedByKind) {
+    dir.make_file("c.dat", "abcdef");
+    std::array<std::uint64_t, 7> before{};
+    for (int k = 0; k < 7; ++k) before[k] = file_calls(static_cast<FileCall>(k));
+    const FileHandle h = file_open(name("c.dat"), 0x01).handle;
+    std::array<char, 4> buf{};
+    EXPECT_EQ(file_read(h, 0, buf, 3).bytes, 3u);
+    EXPECT_EQ(file_read(h, 1, buf, 2).bytes, 2u);  // inside the read-ahead window: no system read
+    EXPECT_TRUE(file_write(h, 0, "X").ok());
+    EXPECT_TRUE(file_write(h, 6, "YZ").ok());
+    EXPECT_EQ(file_sync(h), 0);
+    EXPECT_EQ(file_lock(h), 0);
+    EXPECT_EQ(file_sync_folder(name("c.dat")), 0);
+    file_close(h);
+    EXPECT_EQ(file_rename(name("c.dat"), name("d.dat")), 0);
+    EXPECT_EQ(file_remove(name("d.dat")), 0);
+    const std::array<std::uint64_t, 7> made = {1, 1, 2, 2, 1, 1, 1};
+    for (int k = 0; k < 7; ++k) EXPECT_EQ(file_calls(static_cast<FileCall>(k)) - before[k], made[k]) << k;
+}
+
+TEST_F(FileServiceTest, TheSwitchFailsTheNthCallOfItsKindOnce) {
+    dir.make_file("f.dat", "abc");
+    const FileHandle h = file_open(name("f.dat"), 0x01).handle;
+    file_fault_arm(FileCall::Write, 2);
+    EXPECT_TRUE(file_write(h, 0, "1").ok());
+    EXPECT_EQ(file_write(h, 1, "2").code, kWriteError);
+    EXPECT_TRUE(file_write(h, 2, "3").ok());
+    EXPECT_EQ(dir.read("f.dat"), "1b3");
+    // A lock that cannot be taken is refused like one held elsewhere.
+    file_fault_arm(FileCall::Lock, 1);
+    EXPECT_EQ(file_lock(h), core::err::kPermissionDenied);
+    EXPECT_EQ(file_lock(h), 0);
+    file_fault_arm(FileCall::Sync, 1);
+    EXPECT_EQ(file_sync_folder(name("f.dat")), kWriteError);
+    EXPECT_EQ(error_text(), dir.runtime("f.dat"));
+    file_fault_arm(FileCall::Remove, 1);
+    EXPECT_NE(file_remove(name("f.dat")), 0);
+    EXPECT_EQ(dir.read("f.dat"), "1b3");
+    file_fault_arm(FileCall::Rename, 1);
+    EXPECT_NE(file_rename(name("f.dat"), name("g.dat")), 0);
+    file_fault_clear();
+    EXPECT_EQ(file_write(h, 0, "4").code, 0);
+}
+
+TEST_F(FileServiceTest, TheSwitchCanKillTheProcessOrTearAWrite) {
+    struct Case {
+        FileFault how;
+        std::string left;  // the file after the child died at its second write
+    };
+    const Case cases[] = {{FileFault::Kill, "AAAA"}, {FileFault::Torn, "AAAABBB"}};
+    for (const Case& c : cases) {
+        ::unlink(dir.os("k.dat").c_str());
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const FileHandle h = file_open(name("k.dat"), 0x01).handle;
+            file_fault_arm(FileCall::Write, 2, c.how);
+            file_write(h, 0, "AAAA");
+            file_write(h, 4, "BBBBBB");
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << int(c.how);
+        EXPECT_EQ(dir.read("k.dat"), c.left) << int(c.how);
+    }
+}
+
+TEST_F(FileServiceTest, SwitchSettingsAsTheEnvironmentGivesThem) {
+    using platform::OsFaultMode;
+    using platform::OsOp;
+    struct Case {
+        const char* text;
+        bool ok;
+        OsOp op;
+        std::uint32_t nth;
+        OsFaultMode mode;
+    };
+    const Case cases[] = {
+        {"write:3", true, OsOp::Write, 3, OsFaultMode::Fail},
+        {"write:3:kill", true, OsOp::Write, 3, OsFaultMode::Kill},
+        {"write:12:torn", true, OsOp::Write, 12, OsFaultMode::Torn},
+        {"rename:1:kill", true, OsOp::Rename, 1, OsFaultMode::Kill},
+        {"lock:2", true, OsOp::Lock, 2, OsFaultMode::Fail},
+        {"sync:1:torn", false, {}, 0, {}},  // only a write can be torn
+        {"write:0", false, {}, 0, {}},
+        {"write", false, {}, 0, {}},
+        {"write:3x", false, {}, 0, {}},
+        {"seek:1", false, {}, 0, {}},
+        {"write:1:later", false, {}, 0, {}},
+    };
+    for (const Case& c : cases) {
+        OsOp op{};
+        std::uint32_t nth = 0;
+        OsFaultMode mode{};
+        ASSERT_EQ(platform::os_fault_parse(c.text, op, nth, mode), c.ok) << c.text;
+        if (!c.ok) continue;
+        EXPECT_EQ(op, c.op) << c.text;
+        EXPECT_EQ(nth, c.nth) << c.text;
+        EXPECT_EQ(mode, c.mode) << c.text;
+    }
+}
+
+TEST_F(FileServiceTest, ALockExcludesEveryOtherOpenOfTheFileUntilClosed) {
+    dir.make_file("l.dat", "x");
+    const FileHandle first = file_open(name("l.dat"), 0x01).handle;
+    const FileHandle second = file_open(name("l.dat"), 0x09).handle;
+    EXPECT_EQ(file_lock(first), 0);
+    EXPECT_EQ(file_lock(second), core::err::kPermissionDenied);
+    EXPECT_EQ(error_text(), dir.runtime("l.dat"));
+    // Another process is refused too.
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const FileHandle h = file_open(name("l.dat"), 0x09).handle;
+        ::_exit(file_lock(h) == core::err::kPermissionDenied ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    file_close(first);
+    EXPECT_EQ(file_lock(second), 0);
 }
 
 TEST_F(FileServiceTest, HandlesThatAreNotOpen) {

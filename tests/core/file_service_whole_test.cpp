@@ -56,6 +56,11 @@ TEST_F(FileWholeTest, AFailedReplaceKeepsTheOldFile) {
         EXPECT_EQ(pending().code, kFileIo);
         EXPECT_EQ(error_text(), dir.runtime("f.dat"));
     }
+    // The folder's sync comes after the rename: the new content is in place,
+    // but the save is not known to last and says so.
+    platform::os_fault_arm(platform::OsOp::Sync, 2);
+    EXPECT_EQ(file_save(name("f.dat"), kPosReplace, "new content"), kFileIo);
+    EXPECT_EQ(dir.listing(), "f.dat");
     platform::os_fault_clear();
     EXPECT_EQ(file_save(name("Falta/f.dat"), kPosReplace, "x"), kFileNotFound);
 }

@@ -157,9 +157,11 @@ public:
     std::uint16_t insert() {
         const std::string w = working();
         std::vector<std::uint32_t> places(lists.size());
+        std::vector<bool> equal(lists.size());
         for (int k = 1; k <= key_count(); ++k) {
             const Found f = search(k, key_of(w, k), true, lists[k - 1]);
             places[k - 1] = f.status == 0 ? f.position + 1 : f.position;
+            equal[k - 1] = f.status == 0;
         }
         std::uint32_t r;
         if (!free_list.empty()) {
@@ -175,9 +177,8 @@ public:
         dirty_ = true;
         write(r, w);
         buffer_record = r;
-        std::uint16_t result = 0;
-        const Found dup = search(current_key, key_of(w, current_key), false, lists[current_key - 1]);
-        if (dup.record != r) result = 6;
+        // A duplicate when the search for its place met an equal key.
+        const std::uint16_t result = equal[current_key - 1] ? 6 : 0;
         position = places[current_key - 1];
         return status = result;
     }

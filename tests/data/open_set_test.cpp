@@ -6,7 +6,9 @@
 #include <string>
 
 #include "core/env_table.h"
+#include "data/file_names.h"
 #include "data/file_ref.h"
+#include "data/lock_file.h"
 #include "data/open_set.h"
 #include "data/shop_fixture.h"
 
@@ -79,7 +81,8 @@ TEST_F(OpenSetTest, RefusedEntriesChangeNothing) {
 TEST_F(OpenSetTest, ASetIsAppliedFromTheLastFileDownAndStopsAtAFailure) {
     // Another holds the lines file: it is reached first, and the customers
     // are never opened.
-    dir.make_file("lineas.lock", " ");
+    int held = kNoLockHeld;  // a living holder keeps its lock file locked
+    ASSERT_EQ(lock_take(dat_lock_path(kLineasShop), held), 0);
     ASSERT_EQ(set("articulos"), 0);
     EXPECT_EQ(set("clientes;1,lineas;2"), 175);
     EXPECT_EQ(flags(), "0,8,0,0");
@@ -88,6 +91,7 @@ TEST_F(OpenSetTest, ASetIsAppliedFromTheLastFileDownAndStopsAtAFailure) {
     EXPECT_EQ(set("RESTORE"), 0);
     EXPECT_EQ(flags(), "0,8,0,0");
     EXPECT_EQ(dir.read("lineas.lock"), " ");
+    lock_release(dat_lock_path(kLineasShop), held);
 }
 
 TEST_F(OpenSetTest, AFileWithoutFieldsCannotBeOpened) {

@@ -115,7 +115,9 @@ TEST_F(RecordFileTest, AnotherHoldersLockRefusesTheExclusiveOpenAndChangesNothin
     write_two();
     ASSERT_EQ(dat_open(kClientes, 0), 0);
     ASSERT_EQ(dat_move(kClientes, move_flag::kNext), 0);
-    dir.make_file("clientes.lock", " ");
+    // Another holder, living: it keeps its lock file locked.
+    int foreign = kNoLockHeld;
+    ASSERT_EQ(lock_take(dat_lock_path(kClientes), foreign), 0);
     EXPECT_EQ(dat_open(kClientes, open_mode::kExclusive), kPermissionDenied);
     EXPECT_EQ(error_text(), "clientes.lock");
     // Still open as it was, on the same record, and the foreign lock stays.
@@ -123,6 +125,18 @@ TEST_F(RecordFileTest, AnotherHoldersLockRefusesTheExclusiveOpenAndChangesNothin
     EXPECT_EQ(working(kClientes), cliente("000002", "Luis", "Madrid"));
     EXPECT_EQ(dat_close(kClientes), 0);
     EXPECT_TRUE(dir.exists("clientes.lock"));
+    lock_release(dat_lock_path(kClientes), foreign);
+}
+
+TEST_F(RecordFileTest, ALockFileWhoseOwnerIsGoneIsTakenOver) {
+    // Left behind by a process that died: nobody holds it locked.
+    dir.make_file("clientes.lock", "xyz");
+    EXPECT_FALSE(lock_present(dat_lock_path(kClientes)));
+    ASSERT_EQ(dat_open(kClientes, open_mode::kExclusive), 2);
+    EXPECT_EQ(dir.read("clientes.lock"), " ");
+    EXPECT_TRUE(lock_present(dat_lock_path(kClientes)));
+    EXPECT_EQ(dat_close(kClientes), 0);
+    EXPECT_FALSE(dir.exists("clientes.lock"));
 }
 
 TEST_F(RecordFileTest, AFailedOpenLeavesTheFileClosedWithoutItsLock) {
@@ -234,11 +248,15 @@ TEST_F(RecordFileTest, RefreshSeesTheIndexAnotherWriterLeft) {
 
 TEST_F(RecordFileTest, TheLockFileIsMadeInOneStepThatATakenNameRefuses) {
     const std::string lock = dat_lock_path(kClientes);
-    EXPECT_EQ(lock_take(lock), 0);
-    EXPECT_EQ(lock_take(lock), kPermissionDenied);
+    int held = kNoLockHeld;
+    int again = kNoLockHeld;
+    EXPECT_EQ(lock_take(lock, held), 0);
+    EXPECT_EQ(lock_take(lock, again), kPermissionDenied);
+    EXPECT_EQ(again, kNoLockHeld);
+    EXPECT_TRUE(lock_present(lock));
     EXPECT_EQ(dir.read("clientes.lock"), " ");
-    lock_release(lock);
-    lock_release(lock);  // already gone: no failure
+    lock_release(lock, held);
+    lock_release(lock, kNoLockHeld);  // nothing held: no failure
     EXPECT_FALSE(dir.exists("clientes.lock"));
 }
 

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "data/data_fixture.h"
+#include "data/file_names.h"
+#include "data/lock_file.h"
 #include "data/navigation.h"
 #include "data/reorganise.h"
 
@@ -47,9 +49,11 @@ TEST_F(ReorganiseTest, AFailureKeepsTheCopy) {
 
 TEST_F(ReorganiseTest, AnotherHoldersLockStopsItBeforeAnythingMoves) {
     dir.make_file("clientes.FD", cliente("000001"));
-    dir.make_file("clientes.lock", " ");
+    int held = kNoLockHeld;  // a living holder keeps its lock file locked
+    ASSERT_EQ(lock_take(dat_lock_path(kClientes), held), 0);
     EXPECT_EQ(dat_reorganise(kClientes, nullptr), core::err::kPermissionDenied);
     EXPECT_EQ(dir.listing(), "clientes.FD,clientes.lock");
+    lock_release(dat_lock_path(kClientes), held);
 }
 
 TEST_F(ReorganiseTest, AnOpenFileIsClosedFirstAndLeftClosed) {
