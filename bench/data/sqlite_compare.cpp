@@ -194,14 +194,9 @@ public:
     }
 
     bool open() { return data::dat_open(1, 0) < core::err::kFirstError; }
-    // Closing writes the index; the data file is synced first, so that the
-    // workload ends with everything on the disk.
-    bool close() {
-        data::FileRef ref;
-        if (data::dat_open_ref(1, ref) != 0) return false;
-        if (core::file_sync(ref.ctrl->data_handle) != 0) return false;
-        return data::dat_close(1) == 0;
-    }
+    // Closing syncs the data file, writes the index (synced, then the
+    // folder) and removes the mark of a file being changed.
+    bool close() { return data::dat_close(1) == 0; }
     bool insert(const std::string& r) {
         return data::dat_set_buffer(1, 1, core::strval_of(r)) == 0 && data::dat_insert(1) == 0;
     }
@@ -531,8 +526,8 @@ int main(int argc, char** argv) {
             base = a.substr(9);
         }
     }
-    std::printf("Records of %zu bytes, two keys; warm cache; one sync per workload (ours at close: data file and\n"
-                "index; SQLite: one transaction, WAL, synchronous=FULL, cache_size=1 GB). SQLite %s.\n\n",
+    std::printf("Records of %zu bytes, two keys; warm cache; one sync per workload (ours at close: data file,\n"
+                "index, folder; SQLite: one transaction, WAL, synchronous=FULL, cache_size=1 GB). SQLite %s.\n\n",
                 kRecord, sqlite3_libversion());
     std::map<std::uint32_t, std::vector<Result>> ours, lite;
     bool void_run = false;

@@ -1,5 +1,5 @@
-// How many reads the key index costs, counted at the system's read calls
-// (never timed): a find among 10^4 equal keys, a load of N records in
+// How many reads the key index costs, counted by the file service (never
+// timed): a find among 10^4 equal keys, a load of N records in
 // random key order, and a count without limit or condition.
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@
 #include "data/key_index.h"
 #include "data/key_ranges.h"
 #include "data/navigation.h"
-#include "platform/context.h"
+#include "core/file_service.h"
 
 namespace vtl::data {
 namespace {
@@ -24,12 +24,8 @@ protected:
         DataTest::SetUp();
         declare_shop();
         ASSERT_EQ(dat_open(kClientes, 0), 2);
-        // Counting only: the read that would fail never comes.
-        platform::os_fault_arm(platform::OsOp::Read, 0xFFFFFFFF);
     }
-    static std::uint32_t reads() {
-        return platform::context().faults.calls[static_cast<std::size_t>(platform::OsOp::Read)];
-    }
+    static std::uint32_t reads() { return static_cast<std::uint32_t>(core::file_calls(core::FileCall::Read)); }
     static std::string number(std::uint32_t i, std::size_t width) {
         std::string s = std::to_string(i);
         return std::string(width - std::min(width, s.size()), '0') + s;
