@@ -26,6 +26,13 @@ public:
     std::uint32_t size() const { return size_; }
     // The record number at a position (below size()).
     std::uint32_t at(std::uint32_t position) const;
+    // The block holding a position (below size()): its entries, and in
+    // `first` the position of its first entry.
+    std::span<const std::uint32_t> block_of(std::uint32_t position, std::uint32_t& first) const {
+        const std::uint32_t slot = block_at(position);
+        first = starts_[slot];
+        return blocks_[order_[slot]];
+    }
     // Puts a record number at a position (0 to size()): later entries move up.
     void insert(std::uint32_t position, std::uint32_t record);
     // Takes the entry at a position out: later entries move down.

@@ -76,10 +76,14 @@ ErrCode search_list(FileRef& ref, const KeyDecl& key, const KeyList& list, std::
     std::uint32_t low = 0;
     std::uint32_t high = count;
     bool equal = false;
+    // The last probes fall in one block of the list: it is kept at hand.
+    std::span<const std::uint32_t> block;
+    std::uint32_t first = 0;
     while (low < high) {
         const std::uint32_t middle = (high - low) / 2 + low;
+        if (middle < first || middle - first >= block.size()) block = list.block_of(middle, first);
         int cmp = 0;
-        if (ErrCode e = reader.compare(list.at(middle), value, &cmp)) return e;
+        if (ErrCode e = reader.compare(block[middle - first], value, &cmp)) return e;
         if (mode == SearchMode::Find) {
             // The first entry whose key is not below the value.
             if (cmp > 0) {
