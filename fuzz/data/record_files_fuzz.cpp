@@ -4,6 +4,12 @@
 // reorganisations) run on them. Whatever the files hold, nothing may read
 // or write out of bounds, and an index written back must be exactly
 // 8 + 4F + 4NK bytes long for the counts it starts with.
+//
+// The first open checks the index against the data file and rebuilds it
+// when it fails: whatever the index bytes were, walking the first key then
+// gives every whole record of the data file that is not deleted, once
+// each, in key order, and a read-write open leaves an index file that
+// passes the check.
 #include <stdlib.h>
 
 #include <array>
@@ -15,14 +21,19 @@
 #include <iterator>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "core/arena.h"
 #include "core/context.h"
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "data/context.h"
+#include "data/file_ref.h"
+#include "data/index_check.h"
 #include "data/navigation.h"
 #include "data/record_edit.h"
 #include "data/record_file.h"
+#include "data/record_buffer.h"
 #include "data/record_io.h"
 #include "data/reorganise.h"
 #include "expr/stores/var_lifecycle.h"
@@ -90,8 +101,44 @@ struct Input {
 // folder, which the fuzzer's own files share.
 constexpr std::uint8_t kFlagsTried = 0x19;
 
-void run(Input& in) {
-    data::dat_open(1, in.byte() & kFlagsTried);
+// The live records of the data file as written: the whole records whose
+// first byte is not ESC.
+std::uint32_t live_records(std::string_view bytes) {
+    std::uint32_t n = 0;
+    for (std::size_t at = 0; at + kLength <= bytes.size(); at += kLength)
+        if (bytes[at] != data::kDeletedMark) ++n;
+    return n;
+}
+
+// After the first open: the index in use holds exactly the live records.
+void check_open(std::uint8_t flags, vtl::core::ErrCode opened, std::uint32_t live) {
+    if (opened > 2 || (flags & data::open_mode::kNoIndex) != 0) return;
+    data::FileRef ref;
+    if (data::dat_open_ref(1, ref) != 0 || data::dat_use_key(ref, 1) != 0) std::abort();
+    std::vector<bool> seen;
+    std::string previous;
+    std::uint32_t walked = 0;
+    for (auto s = data::dat_move(1, data::move_flag::kTop); s == 0; s = data::dat_move(1, data::move_flag::kNext)) {
+        const std::uint32_t r = data::dat_record_number(1);
+        if (r >= seen.size()) seen.resize(r + 1, false);
+        if (seen[r] || ++walked > live) std::abort();
+        seen[r] = true;
+        vtl::core::ScratchScope scope;
+        const std::string key = std::string(data::dat_get_buffer(1, 1).view().substr(0, 4));
+        if (key[0] == data::kDeletedMark || (walked > 1 && key < previous)) std::abort();
+        previous = key;
+    }
+    if (walked != live) std::abort();
+    if ((flags & data::open_mode::kReadOnly) == 0) {
+        data::IndexCheck check;
+        if (data::dat_index_check(ref, data::CheckDepth::Whole, check) != 0 || check.fault != data::IndexFault::None)
+            std::abort();
+    }
+}
+
+void run(Input& in, std::uint32_t live) {
+    const std::uint8_t flags = in.byte() & kFlagsTried;
+    check_open(flags, data::dat_open(1, flags), live);
     for (int steps = 0; steps < 64 && !in.rest.empty(); ++steps) {
         switch (in.byte() % 10) {
             case 0:
@@ -129,12 +176,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
     if (!ready) return 0;
     Input in{std::string_view(reinterpret_cast<const char*>(bytes), size)};
     const std::size_t data_size = in.byte();
-    write_file("f.FD", in.take(data_size * 2));
+    const std::string_view data_bytes = in.take(data_size * 2);
+    write_file("f.FD", data_bytes);
     const std::size_t index_size = in.byte();
     write_file("f.DIR", in.take(index_size * 2));
     std::filesystem::remove(folder + "/f.TMP");
 
-    run(in);
+    run(in, live_records(data_bytes));
     const bool written = data::data_context().index[0].dirty;
     data::dat_close_all();
 

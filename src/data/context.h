@@ -21,6 +21,9 @@ struct DataContext {
     KeyIndex index[kMaxFiles];
     SelectionSet selections[kMaxSelections];
     std::vector<std::string> rules;
+    // Bit f-1 set while file f is being reorganised: its opens then leave
+    // the reorganisation copy alone.
+    std::uint32_t reorganising = 0;
 };
 
 // The one data context of the process, constant-initialised.

@@ -63,11 +63,16 @@ core::ErrCode dirty_mark_set(FileRef& ref) {
     return core::err::kOk;
 }
 
-core::ErrCode dirty_mark_clear(FileRef& ref) {
-    if (!ref.ctrl->marked) return core::err::kOk;
+core::ErrCode dirty_mark_remove(const FileRef& ref) {
     const std::string name = dirty_mark_name(ref.number);
     const core::ErrCode e = core::file_remove(core::strval_of(name));
     if (e != 0 && e != core::err::kFileNotFound) return dat_fail(core::err::kFileIo, name);
+    return core::err::kOk;
+}
+
+core::ErrCode dirty_mark_clear(FileRef& ref) {
+    if (!ref.ctrl->marked) return core::err::kOk;
+    if (ErrCode e = dirty_mark_remove(ref)) return e;
     ref.ctrl->marked = false;
     return core::err::kOk;
 }

@@ -41,4 +41,8 @@ core::ErrCode dirty_mark_set(FileRef& ref);
 // open checks it again).
 core::ErrCode dirty_mark_clear(FileRef& ref);
 
+// Removes a mark left by a writer that stopped, once the pair was repaired
+// and saved by this open: 0, or 131 recorded with the mark's name.
+core::ErrCode dirty_mark_remove(const FileRef& ref);
+
 }  // namespace vtl::data

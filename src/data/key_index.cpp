@@ -66,6 +66,22 @@ void dat_index_free(KeyIndex& index) {
     index.loaded = false;
 }
 
+void dat_index_assign(KeyIndex& index, int keys, std::uint32_t n, std::span<const std::uint32_t> lists,
+                      std::span<const std::uint32_t> free_list) {
+    dat_index_free(index);
+    const auto f = static_cast<std::uint32_t>(free_list.size());
+    index.free_room = list_room(f);
+    index.room = list_room(n);
+    index.free_list.assign(index.free_room, 0);
+    std::copy(free_list.begin(), free_list.end(), index.free_list.begin());
+    index.lists.resize(static_cast<std::size_t>(keys));
+    for (int k = 0; k < keys; ++k) index.lists[k].assign(lists.subspan(static_cast<std::size_t>(k) * n, n));
+    index.f = f;
+    index.n = n;
+    index.keys = static_cast<std::uint16_t>(keys);
+    index.loaded = true;
+}
+
 ErrCode dat_index_load(FileRef& ref) {
     KeyIndex& index = *ref.index;
     const int keys = ref.decl->key_count;

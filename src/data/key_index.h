@@ -137,6 +137,14 @@ std::uint32_t dat_index_entry(const KeyIndex& index, int key, std::uint32_t reco
 // Frees the lists and forgets the counts (the handle is left alone).
 void dat_index_free(KeyIndex& index);
 
+// Puts finished lists in place of whatever the index held: `lists` is the
+// K lists of n numbers each, one after the other (as in the file), and
+// `free_list` the free numbers, oldest first. The lists get their block
+// rounding; the position is 0 and the index is loaded and clean. Nothing
+// is checked here: callers hand over lists they have checked or built.
+void dat_index_assign(KeyIndex& index, int keys, std::uint32_t n, std::span<const std::uint32_t> lists,
+                      std::span<const std::uint32_t> free_list);
+
 // Puts whole lists in place of the index's: the free list (oldest first)
 // and one list per key of the file, each in key order and all of the same
 // length, as a rebuild or a reorganisation makes them. The index is loaded

@@ -7,10 +7,12 @@
 #include "data/dirty_mark.h"
 #include "data/file_names.h"
 #include "data/file_ref.h"
+#include "data/index_rebuild.h"
 #include "data/key_index.h"
 #include "data/lock_file.h"
 #include "data/navigation.h"
 #include "data/record_buffer.h"
+#include "data/reorganise.h"
 #include "data/selections.h"
 
 namespace vtl::data {
@@ -54,7 +56,7 @@ ErrCode open_index(FileRef& ref, const std::string& name) {
     const core::FileOpen o = open_part(name, ref.read_only());
     if (!o.ok()) return o.code;
     index.index_handle = o.handle;
-    return dat_index_load(ref);
+    return dat_index_open(ref);
 }
 
 // Opens the data file of a writer and takes its lock, so that no other
@@ -101,11 +103,12 @@ ErrCode dat_open(int file, std::uint8_t flags) {
     DataFileCtrl& c = *ref.ctrl;
     if (c.is_open() && c.open_flags == flags) return core::err::kOk;
     if (ref.length() == 0) return dat_fail(core::err::kFileNotInit, decl_file_name(f).view());
+    if (ErrCode e = dat_reorganise_leftover(f, flags)) return e;
 
     const bool temporary = dat_temporary_mode();
     const bool exclusive = (flags & open_mode::kExclusive) != 0 && !temporary;
     const bool writer = (flags & open_mode::kReadOnly) == 0 && !temporary;
-    std::string data_name = dat_file_name(f, FileKind::Data);
+    std::string data_name = dat_reorganise_source(f, flags);
     // What another process holds refuses the open before anything changes;
     // what this open holds itself is given up by the close below and taken
     // again after it.
@@ -222,7 +225,8 @@ ErrCode dat_refresh(int file, ErrCode code) {
     DataFileCtrl& c = *ref.ctrl;
     // The data file may be another one afterwards: search probes map it anew.
     dat_index_forget_data(*ref.index);
-    const std::string data_name = c.data_name.str();
+    // A copy of a reorganisation read instead of the data file may be gone.
+    const std::string data_name = c.temp_data.empty() ? dat_reorganise_source(ref.number, c.open_flags) : c.data_name.str();
     const bool writer = !ref.read_only() && c.temp_data.empty();
     const core::FileOpen data = open_part(data_name, ref.read_only());
     if (!data.ok()) {
@@ -245,6 +249,7 @@ ErrCode dat_refresh(int file, ErrCode code) {
         }
         core::file_close(c.data_handle);
         c.data_handle = data.handle;
+        c.data_name.assign(data_name);
     }
     ErrCode result = save_changes(ref, false);
     if (ref.has_index()) {

@@ -205,11 +205,18 @@ TEST(ConsoleRecords, AfterAKilledConsoleANewExclusiveOpenSucceeds) {
     EXPECT_NE(read_file(shop.path() + "/clientes.FD").find("C060"), std::string::npos);
     EXPECT_TRUE(std::filesystem::exists(shop.path() + "/clientes.lock"));
     EXPECT_TRUE(std::filesystem::exists(shop.path() + "/clientes.DRT"));
-    // Its owner is gone: the lock is taken over.
-    const RunResult next = run_console("-e \"FILESEL('clientes;2')\"", shop.path());
-    EXPECT_EQ(next.text, "\n");
+    // Its owner is gone: the lock is taken over, and the pair, repaired,
+    // counts the new customer.
+    const RunResult next =
+        run_console("-e \"FILESEL('clientes;2')\" -e \"FN#FLEN('clientes')\" -e \"FILEFIND('C060')\"", shop.path());
+    EXPECT_EQ(next.text, "\n5\n\n");
     EXPECT_EQ(next.status, 0);
     EXPECT_FALSE(std::filesystem::exists(shop.path() + "/clientes.lock"));
+    EXPECT_FALSE(std::filesystem::exists(shop.path() + "/clientes.DRT"));
+    // Both files agree: a reader finds the same.
+    const RunResult reader =
+        run_console("-e \"FILESEL('clientes;1')\" -e \"FN#FLEN('clientes')\" -e \"FILEFIND('C060')\"", shop.path());
+    EXPECT_EQ(reader.text, "\n5\n\n");
 }
 
 TEST(ConsoleRecords, AProcedureRunRestoresTheOpenSetsItLeft) {

@@ -7,8 +7,9 @@
 // above it), inserts after the last equal entry, the last freed number
 // reused first, rewrites that move the entries of every key whose value
 // differs between the working and the saved record (the saved record keeps
-// its old contents after a rewrite), deletes that mark the first byte, and
-// the index written whole at close and refresh.
+// its old contents after a rewrite), deletes that mark the first byte, the
+// index written whole at close and refresh, and an index whose lists are
+// out of key order built again from the data file at open.
 #pragma once
 
 #include <algorithm>
@@ -229,10 +230,33 @@ public:
         return status = 0;
     }
 
-    void refresh() { save(); }
+    void refresh() {
+        save();
+        check_lists();
+    }
+
+    // Loading checks the lists against the data file: a list out of key
+    // order makes the index be built again (each list sorted by key, equal
+    // keys by record number; the free list the deleted records in
+    // ascending order) and saved.
+    void check_lists() {
+        if (sorted()) return;
+        std::vector<std::uint32_t> live;
+        free_list.clear();
+        for (std::uint32_t r = 0; r < data.size() / l_; ++r)
+            (data[static_cast<std::size_t>(r) * l_] == '\x1B' ? free_list : live).push_back(r);
+        for (int k = 1; k <= key_count(); ++k) {
+            lists[k - 1] = live;
+            std::stable_sort(lists[k - 1].begin(), lists[k - 1].end(), [&](std::uint32_t a, std::uint32_t b) {
+                return key_of(record(a), k) < key_of(record(b), k);
+            });
+        }
+        index_file = index_bytes();
+    }
 
     std::uint16_t reopen() {
         save();
+        check_lists();
         current_key = 1;
         status = 2;
         position = 0;
@@ -275,6 +299,14 @@ public:
     }
 
 private:
+    bool sorted() const {
+        for (int k = 1; k <= key_count(); ++k) {
+            const auto& list = lists[k - 1];
+            for (std::size_t i = 1; i < list.size(); ++i)
+                if (key_of(record(list[i - 1]), k) > key_of(record(list[i]), k)) return false;
+        }
+        return true;
+    }
     int key_count() const { return static_cast<int>(keys_.size()); }
     std::string record(std::uint32_t r) const { return data.substr(static_cast<std::size_t>(r) * l_, l_); }
     void read(std::uint32_t r) {

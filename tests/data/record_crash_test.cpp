@@ -5,7 +5,9 @@
 // files must hold every record the child was told was written, with its
 // last content, none it was told was deleted, and no record twice; a pair
 // without the mark of a change must agree; and the files open again for
-// writing, where a new record never lands on one already there.
+// writing, repaired, where every such record is found by its key, a new
+// record never lands on one already there, and the next close leaves a
+// pair that agrees.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -120,21 +122,34 @@ protected:
         }
     }
 
-    // The files open again for writing, and a new record in each lands on
-    // a deleted record or past every record of its data file.
-    void reopen_and_add(const std::string& where) {
+    // The files open again for writing (the pair repaired where the child
+    // left it unsaved): every record the child was told of is found by its
+    // key, a new record in each lands on a deleted record or past every
+    // record of its data file, and once closed the pair agrees and no mark
+    // is left.
+    void reopen_and_add(const std::string& where, const Expected& expected, const std::string& changing) {
         core::err_clear();
         const std::string records[] = {cliente("000099", "Nuevo", "Cuenca"), linea("Z9", "1", "NUEVO")};
         for (std::size_t i = 0; i < files_.size(); ++i) {
             const FileUnderTest& f = files_[i];
-            const std::string data = dir.read(f.name + ".FD");
             ASSERT_LT(dat_open(f.number, 0), core::err::kFirstError) << where;
+            for (const auto& [key, record] : expected.at(f.number)) {
+                if (key == changing) continue;
+                EXPECT_EQ(dat_find(f.number, 1, core::strval_of(key), 0), 0) << where << ": " << f.name << " " << key;
+                EXPECT_EQ(working(f.number), record) << where << ": " << f.name << " " << key;
+            }
+            const std::string data = dir.read(f.name + ".FD");
             ASSERT_EQ(insert(f.number, records[i]), 0) << where;
             const std::uint64_t at = static_cast<std::uint64_t>(dat_record_number(f.number)) * f.layout.length;
             EXPECT_TRUE(at + f.layout.length > data.size() || data[at] == test::kDeletedByte)
                 << where << ": " << f.name << " record at " << at << " overwritten";
         }
-        dat_close_all();
+        EXPECT_EQ(dat_close_all(), 0) << where;
+        for (const FileUnderTest& f : files_) {
+            EXPECT_FALSE(dir.exists(f.name + ".DRT")) << where << ": " << f.name;
+            EXPECT_EQ(test::pair_problem(dir.read(f.name + ".FD"), dir.read(f.name + ".DIR"), f.layout), "")
+                << where << ": " << f.name;
+        }
     }
 
     std::vector<FileUnderTest> files_;
@@ -213,8 +228,9 @@ TEST_F(RecordCrashTest, ASessionOnTwoFilesKilledAtEveryCall) {
             s.kind, s.how, [this] { restore(); }, work,
             [&](std::uint32_t n, const test::ChildEnd& end) {
                 const std::string where = std::string(s.name) + " #" + std::to_string(n);
-                check_files(where, expected_after(end.reports), touched, in_flight(end.reports));
-                reopen_and_add(where);
+                const Expected expected = expected_after(end.reports);
+                check_files(where, expected, touched, in_flight(end.reports));
+                reopen_and_add(where, expected, in_flight(end.reports));
             });
         EXPECT_GT(killed, 0) << s.name;
     }
@@ -249,8 +265,9 @@ TEST_F(RecordCrashTest, AnIndexSaveKilledAtEveryCall) {
                 const std::string where = std::string(s.name) + " #" + std::to_string(n);
                 // Every change was made before the save began.
                 ASSERT_GE(end.reports.size(), 4u) << where;
-                check_files(where, expected_after(end.reports), touched, in_flight(end.reports));
-                reopen_and_add(where);
+                const Expected expected = expected_after(end.reports);
+                check_files(where, expected, touched, in_flight(end.reports));
+                reopen_and_add(where, expected, in_flight(end.reports));
             });
         if (s.kind != FileCall::Open) EXPECT_GT(killed, 0) << s.name;
     }

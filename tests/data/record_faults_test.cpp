@@ -166,9 +166,17 @@ TEST_F(RecordFaultsTest, EveryFailedCallOfAnOperationIsReportedAndThePairStillAg
                     // the mark, so that the next open checks the pair.
                     EXPECT_TRUE(op.changes_on_failure && !left_open) << where;
                 }
-                // And the file opens again for writing.
+                // And the file opens again for writing, the pair repaired
+                // where the mark says so, with every record found by its key.
                 EXPECT_LT(dat_open(kClientes, 0), core::err::kFirstError) << where;
+                const auto live = test::pair_live_records(dir.read("clientes.FD"), 36);
+                for (const auto& [r, record] : live) {
+                    EXPECT_EQ(find(record.substr(0, 6)), 0) << where;
+                    EXPECT_EQ(working(kClientes), record) << where;
+                }
                 EXPECT_EQ(dat_close(kClientes), 0) << where;
+                EXPECT_FALSE(dir.exists("clientes.DRT")) << where;
+                EXPECT_EQ(pair_problem(), "") << where;
             }
         }
         EXPECT_GT(failed, 3) << op.name;

@@ -140,14 +140,17 @@ TEST_F(RecordFileTest, ALockFileWhoseOwnerIsGoneIsTakenOver) {
 }
 
 TEST_F(RecordFileTest, AFailedOpenLeavesTheFileClosedWithoutItsLock) {
-    // An index that claims records it does not hold.
+    // An index whose counts cannot be read: the read's failure, reported once.
     dir.make_file("clientes.FD", cliente("000001"));
-    dir.make_file("clientes.DIR", index_bytes({}, {{0, 1}, {0, 1}}).substr(0, 12));
-    EXPECT_EQ(dat_open(kClientes, open_mode::kExclusive), kDiskIo);
+    const std::string index = index_bytes({}, {{0}, {0}});
+    dir.make_file("clientes.DIR", index);
+    platform::os_fault_arm(platform::OsOp::Read, 1);
+    EXPECT_EQ(dat_open(kClientes, open_mode::kExclusive), core::err::kReadError);
+    EXPECT_EQ(core::err_pending().code, core::err::kReadError);
     EXPECT_FALSE(dir.exists("clientes.lock"));
     FileRef ref;
     EXPECT_EQ(dat_open_ref(kClientes, ref), kFileNotInit);
-    EXPECT_EQ(dir.read("clientes.DIR").size(), 12u);
+    EXPECT_EQ(dir.read("clientes.DIR"), index);
 }
 
 TEST_F(RecordFileTest, AMissingFolderFailsTheOpenWithItsNameAndTakesNoLock) {
