@@ -107,12 +107,18 @@ std::int64_t window_at(FileSlot& s, FileOffset at) {
 }
 
 // Copies up to n bytes from `at`: the count (short only at the end) or -errno.
+// Reading ahead pays only for reads that go on where the last one ended: a
+// read elsewhere (a record picked by a key) outside the window fetches just
+// its own bytes.
 std::int64_t fetch(FileSlot& s, FileOffset at, char* dest, std::size_t n) {
     std::size_t done = 0;
+    const bool sequential = at == s.read_end || at == 0;
     while (done < n) {
         const FileOffset here = at + static_cast<FileOffset>(done);
-        if (n - done >= kReadAhead && !(here >= s.ahead_at && here < s.ahead_at + static_cast<FileOffset>(s.ahead_len))) {
-            // A large piece goes straight to the destination.
+        const bool in_window = here >= s.ahead_at && here < s.ahead_at + static_cast<FileOffset>(s.ahead_len);
+        if ((n - done >= kReadAhead || !sequential) && !in_window) {
+            // A large piece, or a piece of a read elsewhere, goes straight
+            // to the destination.
             const std::int64_t got = s.file.read_at(here, dest + done, n - done);
             if (got < 0) return got;
             if (got == 0) break;
@@ -127,6 +133,7 @@ std::int64_t fetch(FileSlot& s, FileOffset at, char* dest, std::size_t n) {
         std::memcpy(dest + done, s.ahead.data() + offset, k);
         done += k;
     }
+    s.read_end = at + static_cast<FileOffset>(done);
     return static_cast<std::int64_t>(done);
 }
 

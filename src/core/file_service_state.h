@@ -31,6 +31,7 @@ struct FileSlot {
     bool tail_ctrl_z = false;   // and whether it was a Ctrl-Z
     FileOffset ahead_at = 0;
     std::uint32_t ahead_len = 0;
+    FileOffset read_end = 0;    // where the last read of counted bytes ended
     std::array<char, kReadAhead> ahead{};
     std::array<char, kFileNameLimit> name{};
     std::uint16_t name_len = 0;

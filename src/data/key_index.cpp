@@ -57,12 +57,29 @@ ErrCode load_failure(const KeyIndex& index, ErrCode e) { return e == kShortIndex
 
 void dat_index_free(KeyIndex& index) {
     index.lists = {};
+    index.data_view.release();
     index.free_list = {};
     index.n = index.f = index.position = 0;
     index.room = index.free_room = 0;
     index.keys = 0;
     index.dirty = false;
     index.loaded = false;
+}
+
+void dat_index_assign(KeyIndex& index, int keys, std::uint32_t n, std::span<const std::uint32_t> lists,
+                      std::span<const std::uint32_t> free_list) {
+    dat_index_free(index);
+    const auto f = static_cast<std::uint32_t>(free_list.size());
+    index.free_room = list_room(f);
+    index.room = list_room(n);
+    index.free_list.assign(index.free_room, 0);
+    std::copy(free_list.begin(), free_list.end(), index.free_list.begin());
+    index.lists.resize(static_cast<std::size_t>(keys));
+    for (int k = 0; k < keys; ++k) index.lists[k].assign(lists.subspan(static_cast<std::size_t>(k) * n, n));
+    index.f = f;
+    index.n = n;
+    index.keys = static_cast<std::uint16_t>(keys);
+    index.loaded = true;
 }
 
 ErrCode dat_index_load(FileRef& ref) {
@@ -85,13 +102,15 @@ ErrCode dat_index_load(FileRef& ref) {
     index.free_room = list_room(f);
     index.room = list_room(n);
     index.free_list.assign(index.free_room, 0);
-    index.lists.assign(static_cast<std::size_t>(index.room) * keys, 0);
     core::FileOffset pos = kCountsBytes;
     ErrCode e = read_numbers(index.index_handle, pos, index.free_list.data(), f, piece);
     pos += 4ll * f;
+    std::vector<std::uint32_t> numbers;
+    if (e == 0) numbers.resize(n);
+    index.lists.resize(static_cast<std::size_t>(keys));
     for (int k = 1; e == 0 && k <= keys; ++k) {
-        e = read_numbers(index.index_handle, pos, index.lists.data() + static_cast<std::size_t>(k - 1) * index.room, n,
-                         piece);
+        e = read_numbers(index.index_handle, pos, numbers.data(), n, piece);
+        if (e == 0) index.lists[k - 1].assign(numbers);
         pos += 4ll * n;
     }
     if (e != 0) {
@@ -119,10 +138,12 @@ ErrCode write_index(FileRef& ref, bool reopen) {
     p += kCountsBytes;
     for (std::uint32_t i = 0; i < index.f; ++i, p += 4) put_u32(p, index.free_list[i]);
     for (int k = 1; k <= index.keys; ++k)
-        for (std::uint32_t r : index.list(k)) {
-            put_u32(p, r);
-            p += 4;
-        }
+        index.lists[k - 1].for_each_block([&p](std::span<const std::uint32_t> block) {
+            for (std::uint32_t r : block) {
+                put_u32(p, r);
+                p += 4;
+            }
+        });
     const core::StrVal name = core::strval_of(index.index_name.view());
     if (core::file_replace_unrecorded(name, bytes) != 0) return list_failure(index);
     index.dirty = false;
@@ -148,9 +169,7 @@ ErrCode dat_index_save(FileRef& ref) {
 
 std::uint32_t dat_index_entry(const KeyIndex& index, int key, std::uint32_t record) {
     if (key < 1 || key > index.keys) return kNoEntry;
-    const auto list = index.list(key);
-    const auto it = std::find(list.begin(), list.end(), record);
-    return it == list.end() ? kNoEntry : static_cast<std::uint32_t>(it - list.begin());
+    return index.lists[key - 1].entry_of(record);
 }
 
 ErrCode dat_index_assign(FileRef& ref, std::vector<std::uint32_t> free_list,
@@ -161,12 +180,13 @@ ErrCode dat_index_assign(FileRef& ref, std::vector<std::uint32_t> free_list,
     const std::size_t n = lists.empty() ? 0 : lists[0].size();
     for (const auto& list : lists)
         if (list.size() != n) return dat_fail_field(ref.number, 0);
+    index.lists = {};
+    index.lists.resize(static_cast<std::size_t>(keys));
+    for (int k = 1; k <= keys; ++k) index.lists[k - 1].assign(lists[k - 1]);
     index.n = static_cast<std::uint32_t>(n);
     index.f = static_cast<std::uint32_t>(free_list.size());
     index.room = list_room(index.n);
     index.free_room = list_room(index.f);
-    index.lists.assign(static_cast<std::size_t>(index.room) * keys, 0);
-    for (int k = 1; k <= keys; ++k) std::copy(lists[k - 1].begin(), lists[k - 1].end(), index.list(k).begin());
     free_list.resize(index.free_room, 0);
     index.free_list = std::move(free_list);
     index.keys = static_cast<std::uint16_t>(keys);
@@ -175,5 +195,7 @@ ErrCode dat_index_assign(FileRef& ref, std::vector<std::uint32_t> free_list,
     index.dirty = true;
     return core::err::kOk;
 }
+
+void dat_index_forget_data(KeyIndex& index) { index.data_view.release(); }
 
 }  // namespace vtl::data

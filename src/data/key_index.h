@@ -1,10 +1,11 @@
 // The key index of an open record file, held whole in memory: for each key
 // the record numbers of the live records in key order, and the free record
-// numbers (the last freed is reused first). Lists are sized in blocks of 64
-// entries; when one is full the lists are laid out again in memory with the
-// next block's room. The index reaches its file when the file is closed or
-// refreshed: each write replaces the whole file and is synced, so growing
-// does not write it (that would cost a full write every 64 inserts).
+// numbers (the last freed is reused first). Each key's list is a KeyList:
+// inserts and removals touch one block of it, and the entry of a record is
+// found without scanning. The room of the lists is counted in blocks of 64
+// entries, as the file format's readers expect, but growing moves nothing.
+// The index reaches its file when the file is closed or refreshed: each
+// write replaces the whole file and is synced.
 //
 // On disk (the index file) all numbers are 32-bit little-endian: F, N, the
 // F free numbers oldest first, then the N numbers of each key's list in key
@@ -21,7 +22,9 @@
 
 #include "core/file_service.h"
 #include "core/strval.h"
+#include "core/file_view.h"
 #include "data/file_ctrl.h"
+#include "data/key_list.h"
 
 namespace vtl::data {
 
@@ -35,8 +38,7 @@ constexpr std::uint32_t list_room(std::uint32_t n) { return (n / kListBlock + 1)
 struct KeyIndex {
     core::FileHandle index_handle = core::kNoHandle;
     PathText index_name;          // runtime path of the index file, as opened
-    // K lists one after another, each `room` entries long, the first N used.
-    std::vector<std::uint32_t> lists;
+    std::vector<KeyList> lists;   // one per key, N entries each
     std::vector<std::uint32_t> free_list;  // F used
     std::uint32_t n = 0;          // live records: entries per key list
     std::uint32_t f = 0;          // free record numbers
@@ -46,15 +48,18 @@ struct KeyIndex {
     std::uint16_t keys = 0;       // K as loaded
     bool dirty = false;
     bool loaded = false;
+    core::FileView data_view;     // the data file's bytes, for search probes
 
     std::uint32_t spare() const { return room - n; }
     std::uint32_t free_spare() const { return free_room - f; }
-    // List of key k (1 to K), its N used entries.
-    std::span<std::uint32_t> list(int k) {
-        return std::span<std::uint32_t>(lists.data() + static_cast<std::size_t>(k - 1) * room, n);
-    }
-    std::span<const std::uint32_t> list(int k) const {
-        return std::span<const std::uint32_t>(lists.data() + static_cast<std::size_t>(k - 1) * room, n);
+    // The record number at a position of key k's list (k 1 to K, position
+    // below N).
+    std::uint32_t at(int k, std::uint32_t position) const { return lists[k - 1].at(position); }
+    // A copy of key k's list, in order (the whole list: for checks and tests).
+    std::vector<std::uint32_t> list(int k) const {
+        std::vector<std::uint32_t> out;
+        lists[k - 1].copy_to(out);
+        return out;
     }
 };
 
@@ -139,5 +144,17 @@ void dat_index_free(KeyIndex& index);
 // fit the file's keys.
 core::ErrCode dat_index_assign(FileRef& ref, std::vector<std::uint32_t> free_list,
                                const std::vector<std::vector<std::uint32_t>>& lists);
+
+// Puts whole lists in place of the index's: the free list (oldest first)
+// and one list per key of the file, each in key order and all of the same
+// length, as a rebuild or a reorganisation makes them. The index is loaded
+// and dirty afterwards, positioned at 0. 0, or 168 when the lists do not
+// fit the file's keys.
+core::ErrCode dat_index_assign(FileRef& ref, std::vector<std::uint32_t> free_list,
+                               const std::vector<std::vector<std::uint32_t>>& lists);
+
+// Forgets the mapping of the data file that search probes read through
+// (the data handle is being closed or opened again).
+void dat_index_forget_data(KeyIndex& index);
 
 }  // namespace vtl::data

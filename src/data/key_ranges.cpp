@@ -46,6 +46,22 @@ std::string first_field_of_key(const FileRef& ref) {
     return {};
 }
 
+// The records from a start value to the end of a key's list, as the walk
+// of dat_count would find them; the file's state is left as it was.
+ErrCode count_from(FileRef& ref, int key, StrVal start, std::uint32_t& count) {
+    if (ErrCode e = dat_buffer_check(ref.number)) return e;
+    if (key != kKeepKey && (key < 1 || key > ref.decl->key_count)) return dat_fail_field(ref.number, 0);
+    const int k = key == kKeepKey ? key_of(ref) : key;
+    KeyIndex& index = *ref.index;
+    const std::uint32_t kept = index.position;
+    SearchResult found;
+    const ErrCode e = dat_index_search(ref, k, start, SearchMode::Find, found);
+    index.position = kept;
+    if (e != 0) return e;
+    count = found.status >= status_code(Status::End) ? 0 : index.n - found.position;
+    return err::kOk;
+}
+
 }  // namespace
 
 ErrCode dat_peek(int file, int key, StrVal value, int part) {
@@ -119,6 +135,10 @@ ErrCode dat_count(int file, int key, StrVal start, StrVal limit, StrVal conditio
         count = dat_data_records(ref.number);
         return err::kOk;
     }
+    // Without limit and condition every record from the start value on
+    // counts: the index answers alone, reading no record but the search's.
+    const bool whole = (!limit.is_text() || limit.len == 0) && (!condition.is_text() || condition.len == 0);
+    if (whole) return count_from(ref, key, start, count);
     const DataFileState state = dat_save_state(ref.number);
     ErrCode s = dat_find(ref.number, key, start, find_flag::kNear);
     std::uint8_t flags = move_flag::kNext;

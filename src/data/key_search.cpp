@@ -1,6 +1,7 @@
 // Searching, adding to and taking from the key lists. Every probe of a
-// binary search reads the probed record from the data file and builds its
-// key; nothing else of the data file is read. Equal keys are found by
+// binary search looks at the probed record in the data file and builds its
+// key: through the mapping of the data file where it can, else by a read
+// (the bytes compared are the same either way). Equal keys are found by
 // bounding searches (the first entry not below the value, the first entry
 // above it), so a long run of equal keys costs no more probes than any
 // other search.
@@ -24,23 +25,38 @@ namespace {
 // Reads the keys of probed records for one search.
 class KeyReader {
 public:
-    KeyReader(const FileRef& ref, const KeyDecl& key) : ref_(ref), decl_(key), record_(ref.length(), ' ') {}
+    KeyReader(FileRef& ref, const KeyDecl& key) : ref_(ref), decl_(key) {}
 
     // Compares the value with the first (value length) bytes of record r's
     // key, as unsigned bytes: *cmp < 0, 0 or > 0 as the value is smaller,
     // equal or greater. 0, or 136 when the record cannot be read.
     ErrCode compare(std::uint32_t r, std::string_view value, int* cmp) {
         const std::uint32_t l = ref_.length();
-        const core::FileIo io = core::file_read(ref_.ctrl->data_handle, static_cast<core::FileOffset>(r) * l,
-                                                std::span<char>(record_.data(), l), l);
-        if (io.bytes != l) return dat_fail(core::err::kReadError, dat_file_name(ref_.number, FileKind::Data));
-        key_value_of(decl_, record_, key_);
-        *cmp = value.empty() ? 0 : std::memcmp(value.data(), key_.data(), value.size());
+        const core::FileOffset at = static_cast<core::FileOffset>(r) * l;
+        const char* bytes = ref_.index->data_view.bytes(ref_.ctrl->data_handle, at, l);
+        if (bytes == nullptr) {
+            record_.resize(l);
+            const core::FileIo io =
+                core::file_read(ref_.ctrl->data_handle, at, std::span<char>(record_.data(), l), l);
+            if (io.bytes != l) return dat_fail(core::err::kReadError, dat_file_name(ref_.number, FileKind::Data));
+            bytes = record_.data();
+        }
+        if (value.empty()) {
+            *cmp = 0;
+            return core::err::kOk;
+        }
+        // A key of one part is compared where it stands.
+        if (decl_.part_count == 1) {
+            *cmp = std::memcmp(value.data(), bytes + decl_.parts[0].offset, value.size());
+            return core::err::kOk;
+        }
+        key_value_of(decl_, std::string_view(bytes, l), key_);
+        *cmp = std::memcmp(value.data(), key_.data(), value.size());
         return core::err::kOk;
     }
 
 private:
-    const FileRef& ref_;
+    FileRef& ref_;
     const KeyDecl& decl_;
     std::string record_;
     std::string key_;
@@ -52,17 +68,22 @@ std::string_view search_value(std::string_view value, const KeyDecl& key) {
     return value.substr(0, std::min<std::size_t>(value.size(), key.length()));
 }
 
-// The search over the first `count` entries of a list.
-ErrCode search_list(const FileRef& ref, const KeyDecl& key, const std::uint32_t* list, std::uint32_t count,
-                    std::string_view value, SearchMode mode, SearchResult& out) {
+// The search over a list.
+ErrCode search_list(FileRef& ref, const KeyDecl& key, const KeyList& list, std::string_view value,
+                    SearchMode mode, SearchResult& out) {
     KeyReader reader(ref, key);
+    const std::uint32_t count = list.size();
     std::uint32_t low = 0;
     std::uint32_t high = count;
     bool equal = false;
+    // The last probes fall in one block of the list: it is kept at hand.
+    std::span<const std::uint32_t> block;
+    std::uint32_t first = 0;
     while (low < high) {
         const std::uint32_t middle = (high - low) / 2 + low;
+        if (middle < first || middle - first >= block.size()) block = list.block_of(middle, first);
         int cmp = 0;
-        if (ErrCode e = reader.compare(list[middle], value, &cmp)) return e;
+        if (ErrCode e = reader.compare(block[middle - first], value, &cmp)) return e;
         if (mode == SearchMode::Find) {
             // The first entry whose key is not below the value.
             if (cmp > 0) {
@@ -92,33 +113,13 @@ ErrCode search_list(const FileRef& ref, const KeyDecl& key, const std::uint32_t*
     }
     out.position = position;
     out.status = equal ? 0 : (position >= count ? 2 : 1);
-    out.record = position < count ? list[position] : kNoRecord;
+    out.record = position < count ? list.at(position) : kNoRecord;
     return core::err::kOk;
 }
 
-void list_insert(std::uint32_t* list, std::uint32_t count, std::uint32_t at, std::uint32_t record) {
-    std::memmove(list + at + 1, list + at, static_cast<std::size_t>(count - at) * 4);
-    list[at] = record;
-}
-
-void list_erase(std::uint32_t* list, std::uint32_t count, std::uint32_t at) {
-    std::memmove(list + at, list + at + 1, static_cast<std::size_t>(count - at - 1) * 4);
-}
-
-std::uint32_t* list_data(KeyIndex& index, int key) {
-    return index.lists.data() + static_cast<std::size_t>(key - 1) * index.room;
-}
-
-// Gives every key list room for one more entry: the lists are laid out
-// again with the block rounding of their count.
+// Counts the room the lists would have in blocks of 64 entries.
 void grow_lists(KeyIndex& index) {
-    if (index.n < index.room) return;
-    const std::uint32_t room = list_room(index.n);
-    std::vector<std::uint32_t> lists(static_cast<std::size_t>(room) * index.keys, 0);
-    for (int k = 1; k <= index.keys; ++k)
-        std::copy_n(list_data(index, k), index.n, lists.data() + static_cast<std::size_t>(k - 1) * room);
-    index.lists = std::move(lists);
-    index.room = room;
+    if (index.n >= index.room) index.room = list_room(index.n);
 }
 
 void grow_free_list(KeyIndex& index) {
@@ -135,7 +136,7 @@ ErrCode dat_index_search(FileRef& ref, int key, core::StrVal value, SearchMode m
     KeyIndex& index = *ref.index;
     if (k == nullptr || key > index.keys) return dat_fail_field(ref.number, 0);
     const std::string_view v = search_value(value.view(), *k);
-    if (ErrCode e = search_list(ref, *k, list_data(index, key), index.n, v, mode, out)) return e;
+    if (ErrCode e = search_list(ref, *k, index.lists[key - 1], v, mode, out)) return e;
     index.position = out.position;
     return core::err::kOk;
 }
@@ -155,8 +156,7 @@ ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry,
         if (key == nullptr) return dat_fail_field(ref.number, 0);
         key_value_of(*key, working, value);
         SearchResult found;
-        if (ErrCode e = search_list(ref, *key, list_data(index, k), index.n, value, SearchMode::Insert, found))
-            return e;
+        if (ErrCode e = search_list(ref, *key, index.lists[k - 1], value, SearchMode::Insert, found)) return e;
         places[k - 1] = found.status == 0 ? found.position + 1 : found.position;
         if (equal != nullptr) {
             equal->resize(index.keys, false);
@@ -174,7 +174,7 @@ ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry,
         r = std::max(index.n, dat_data_records(ref.number));
     }
     grow_lists(index);
-    for (int k = 1; k <= index.keys; ++k) list_insert(list_data(index, k), index.n, places[k - 1], r);
+    for (int k = 1; k <= index.keys; ++k) index.lists[k - 1].insert(places[k - 1], r);
     ++index.n;
     index.dirty = true;
     record = r;
@@ -193,7 +193,7 @@ ErrCode dat_index_remove(FileRef& ref, std::uint32_t record) {
     }
     if (!listed || index.n == 0) return status_code(Status::End);
     for (int k = index.keys; k >= 1; --k)
-        if (entries[k - 1] != kNoEntry) list_erase(list_data(index, k), index.n, entries[k - 1]);
+        if (entries[k - 1] != kNoEntry) index.lists[k - 1].erase(entries[k - 1]);
     grow_free_list(index);
     index.free_list[index.f++] = record;
     --index.n;
@@ -218,11 +218,11 @@ ErrCode dat_index_plan_update(FileRef& ref, std::uint32_t record, std::string_vi
         if (at == kNoEntry) continue;
         // The place is searched among the other entries; the list is put
         // back as it was before anything else happens.
-        std::uint32_t* list = list_data(index, k);
-        list_erase(list, index.n, at);
+        KeyList& list = index.lists[k - 1];
+        list.erase(at);
         SearchResult found;
-        const ErrCode e = search_list(ref, *key, list, index.n - 1, new_value, SearchMode::Insert, found);
-        list_insert(list, index.n - 1, at, record);
+        const ErrCode e = search_list(ref, *key, list, new_value, SearchMode::Insert, found);
+        list.insert(at, record);
         if (e != 0) return e;
         moves.from[k - 1] = at;
         moves.to[k - 1] = found.status == 0 ? found.position + 1 : found.position;
@@ -234,9 +234,9 @@ void dat_index_apply_update(FileRef& ref, std::uint32_t record, const KeyMoves& 
     KeyIndex& index = *ref.index;
     for (int k = 1; k <= index.keys && static_cast<std::size_t>(k) <= moves.from.size(); ++k) {
         if (moves.from[k - 1] == kNoEntry) continue;
-        std::uint32_t* list = list_data(index, k);
-        list_erase(list, index.n, moves.from[k - 1]);
-        list_insert(list, index.n - 1, moves.to[k - 1], record);
+        KeyList& list = index.lists[k - 1];
+        list.erase(moves.from[k - 1]);
+        list.insert(moves.to[k - 1], record);
         index.dirty = true;
     }
     const std::uint32_t own = dat_index_entry(index, ref.ctrl->current_key, record);

@@ -79,7 +79,7 @@ ErrCode dat_move(int file, std::uint8_t flags) {
         index.position = static_cast<std::uint32_t>(p);
     }
     if (status == Status::Found || (status == Status::Nearest && (flags & move_flag::kNear) != 0)) {
-        const std::uint32_t r = index.list(key)[index.position];
+        const std::uint32_t r = index.at(key, index.position);
         if (ErrCode e = dat_read_record(ref.number, r, static_cast<int>(BufferPart::Whole))) return e;
     } else {
         clear_buffer(ref);
@@ -106,7 +106,7 @@ std::uint32_t dat_record_number(int file) {
     const KeyIndex& index = data_context().index[f - 1];
     const int key = ctrl.current_key == 0 ? 1 : ctrl.current_key;
     if (key > index.keys || index.position >= index.n) return kNoRecord;
-    return index.list(key)[index.position];
+    return index.at(key, index.position);
 }
 
 ErrCode dat_record_count(int file, std::uint32_t& count) {

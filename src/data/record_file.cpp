@@ -223,6 +223,8 @@ ErrCode dat_refresh(int file, ErrCode code) {
     FileRef ref;
     if (ErrCode e = dat_open_ref(file, ref)) return code != 0 ? code : e;
     DataFileCtrl& c = *ref.ctrl;
+    // The data file may be another one afterwards: search probes map it anew.
+    dat_index_forget_data(*ref.index);
     // A copy of a reorganisation read instead of the data file may be gone.
     const std::string data_name = c.temp_data.empty() ? dat_reorganise_source(ref.number, c.open_flags) : c.data_name.str();
     const bool writer = !ref.read_only() && c.temp_data.empty();

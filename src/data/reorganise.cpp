@@ -8,11 +8,14 @@
 #include "data/context.h"
 #include "data/file_names.h"
 #include "data/file_ref.h"
+#include "data/key_index.h"
+#include "data/key_sort.h"
 #include "data/key_value.h"
 #include "data/lock_file.h"
 #include "data/record_buffer.h"
 #include "data/record_edit.h"
 #include "data/record_file.h"
+#include "data/record_io.h"
 #include "shell/messages/error_log.h"
 
 namespace vtl::data {
@@ -35,9 +38,11 @@ private:
     std::uint32_t bit_;
 };
 
-// Reads the copy record by record and inserts the live ones. A partial
-// last record (a write cut short before the copy was made) is skipped.
-ErrCode copy_records(int f, core::FileHandle copy, const std::string& copy_name, ReorganiseProgress progress) {
+// Reads the copy record by record and writes the live ones one after
+// another, keeping their keys for the lists. A partial last record (a
+// write cut short before the copy was made) is skipped.
+ErrCode copy_into(int f, core::FileHandle copy, const std::string& copy_name, ReorganiseProgress progress,
+                  ListBuilder& lists) {
     const std::uint32_t l = decl_file(f)->record_length;
     const core::FileOffset size = core::file_size(copy);
     const std::uint64_t bytes = size > 0 ? static_cast<std::uint64_t>(size) : 0;
@@ -45,6 +50,7 @@ ErrCode copy_records(int f, core::FileHandle copy, const std::string& copy_name,
     const auto total = static_cast<std::uint32_t>(whole);
     const KeyDecl* key = decl_key(f, 1);
     std::string value;
+    std::uint32_t next = 0;
     for (std::uint64_t r = 0; r < whole; ++r) {
         const std::span<char> b = dat_buffer(f);
         if (b.empty()) return dat_buffer_check(f);
@@ -56,17 +62,31 @@ ErrCode copy_records(int f, core::FileHandle copy, const std::string& copy_name,
         if (progress != nullptr)
             if (ErrCode e = progress(total, sv(value))) return e;
         if (record[0] == kDeletedMark) continue;
-        const ErrCode e = dat_insert(f);
-        if (e != 0 && e != status_code(Status::Duplicate)) {
+        if (const ErrCode e = dat_write_record(f, next)) {
             core::env_set_error_text(e, sv(value), false);
             return e;
         }
+        lists.add(next++, record);
     }
     if (bytes % l != 0)
         shell::log_write("Registro incompleto al final de " + copy_name + " descartado al reorganizar (" +
                              std::to_string(bytes % l) + " bytes)",
                          {});
     return core::err::kOk;
+}
+
+// The live records of the copy into the new file, and the lists of what
+// was copied (all of it, or as far as a failure or a cancel let it go) in
+// place of its empty index: each list sorted once, the lists inserting the
+// records one at a time would give.
+ErrCode copy_records(int f, core::FileHandle copy, const std::string& copy_name, ReorganiseProgress progress) {
+    ListBuilder lists(f);
+    const ErrCode result = copy_into(f, copy, copy_name, progress, lists);
+    if (lists.empty()) return result;
+    FileRef ref;
+    if (const ErrCode e = dat_open_ref(f, ref)) return result != 0 ? result : e;
+    const ErrCode assigned = dat_index_assign(ref, {}, lists.lists());
+    return result != 0 ? result : assigned;
 }
 
 // Builds the pair again from the copy: the data file emptied, the index

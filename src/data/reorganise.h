@@ -1,6 +1,8 @@
 // Rebuilding a record file from its data file: the live records are
-// inserted again, in data file order, into an empty data file and index,
-// which drops the deleted records and renumbers the others from 0.
+// written again, in data file order, into an empty data file, which drops
+// the deleted records and renumbers the others from 0; the key lists are
+// then sorted in one go, the same lists inserting them one at a time would
+// give.
 //
 // The only complete copy of the records is never destroyed. The data file
 // is renamed to the reorganisation copy (".TMP"; a name already taken is

@@ -10,8 +10,6 @@
 namespace vtl::data {
 
 inline constexpr int kMaxSelections = 8;
-// Sets grow by this many entries at a time.
-inline constexpr std::uint32_t kSelectionBlock = 32;
 
 struct SelectionSet {
     int file = 0;   // 0: the slot is free

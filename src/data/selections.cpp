@@ -66,10 +66,9 @@ ErrCode collect(int file, int key, StrVal start, StrVal limit, std::uint32_t max
     std::uint8_t flags = move_flag::kNext;
     while (!failed(s) && s < status_code(Status::End) && records.size() < maximum) {
         s = dat_locate(file, flags, condition, limit, nullptr);
-        if (s == err::kOk) {
-            if (records.size() == records.capacity()) records.reserve(records.size() + kSelectionBlock);
-            records.push_back(dat_record_number(file));
-        }
+        // The array grows geometrically: a long selection copies each
+        // number a bounded number of times.
+        if (s == err::kOk) records.push_back(dat_record_number(file));
         flags = move_flag::kNext | move_flag::kScanFirst;
     }
     return failed(s) ? s : err::kOk;

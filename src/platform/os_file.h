@@ -78,6 +78,8 @@ public:
     bool seekable() const { return seekable_; }
     bool appending() const { return append_; }
     bool same_file(const OsFile& other) const;
+    // The system's descriptor, for a mapping of the file (os_map.h); -1 when closed.
+    int descriptor() const { return fd_; }
 
     // Up to n bytes at the offset: the count (0 at the end) or -errno.
     std::int64_t read_at(std::int64_t offset, char* dest, std::size_t n);
