@@ -116,9 +116,10 @@ protected:
                 ASSERT_NE(it, live.end()) << where << ": " << f.name << " lost " << key;
                 EXPECT_EQ(it->second.front(), record) << where << ": " << f.name << " " << key;
             }
-            if (!dir.exists(f.name + ".DRT"))
+            if (!dir.exists(f.name + ".DRT")) {
                 EXPECT_EQ(test::pair_problem(dir.read(f.name + ".FD"), dir.read(f.name + ".DIR"), f.layout), "")
                     << where << ": " << f.name << " without its mark";
+            }
         }
     }
 
@@ -269,7 +270,9 @@ TEST_F(RecordCrashTest, AnIndexSaveKilledAtEveryCall) {
                 check_files(where, expected, touched, in_flight(end.reports));
                 reopen_and_add(where, expected, in_flight(end.reports));
             });
-        if (s.kind != FileCall::Open) EXPECT_GT(killed, 0) << s.name;
+        if (s.kind != FileCall::Open) {
+            EXPECT_GT(killed, 0) << s.name;
+        }
     }
 }
 

@@ -154,7 +154,9 @@ TEST_F(RecordFaultsTest, EveryFailedCallOfAnOperationIsReportedAndThePairStillAg
                 ++failed;
                 EXPECT_EQ(codes_of(kind).count(code), 1u) << where << ": answered " << code;
                 EXPECT_EQ(core::err_pending().code, code) << where;
-                if (!op.changes_on_failure) EXPECT_EQ(dir.read("clientes.FD"), data_before) << where;
+                if (!op.changes_on_failure) {
+                    EXPECT_EQ(dir.read("clientes.FD"), data_before) << where;
+                }
                 const bool left_open = dat_is_open(kClientes);
                 core::err_clear();
                 EXPECT_EQ(dat_close_all(), 0) << where;

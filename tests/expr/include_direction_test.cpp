@@ -100,7 +100,9 @@ TEST(IncludeDirection, TheExpressionLayerIsMadeOfItsParts) {
     }
     EXPECT_EQ(files.count("expr"), 0u) << "files at the top of src/expr";
     for (const auto& [folder, _] : kMayInclude) {
-        if (folder.rfind("expr/", 0) == 0) EXPECT_GT(files[folder], 0) << folder;
+        if (folder.rfind("expr/", 0) == 0) {
+            EXPECT_GT(files[folder], 0) << folder;
+        }
     }
 }
 
@@ -117,10 +119,13 @@ TEST(IncludeDirection, OnlyTheQtBackendSeesTheToolkit) {
         std::string line;
         std::smatch m;
         while (std::getline(in, line))
-            if (std::regex_search(line, m, kAngle)) EXPECT_TRUE(backend) << rel << " includes <" << m[1] << ">";
+            if (std::regex_search(line, m, kAngle)) {
+                EXPECT_TRUE(backend) << rel << " includes <" << m[1] << ">";
+            }
         for (const std::string& inc : includes_of(file))
-            if (inc.rfind("platform/qt/", 0) == 0)
+            if (inc.rfind("platform/qt/", 0) == 0) {
                 EXPECT_TRUE(backend || rel.rfind("app/", 0) == 0) << rel << " includes " << inc;
+            }
     }
 }
 
