@@ -17,7 +17,7 @@
 #include "screens/context.h"
 #include "screens/controls.h"
 #include "screens/dispatch.h"
-#include "screens/field_spec.h"
+#include "screens/form_text.h"
 #include "screens/field_store.h"
 #include "screens/geometry.h"
 #include "screens/param_list.h"
@@ -38,7 +38,7 @@ constexpr int kMinCols = 25;
 constexpr std::int16_t kAuxStatNoToday = 64;
 constexpr std::int16_t kScrStatWrapped = 16;
 constexpr std::int16_t kScrStatPaging = 64;
-constexpr int kLastSpecSlot = 6;           // environment (9, 6), (9, 7), (9, 1)
+constexpr int kLastFormSlot = 6;           // environment (9, 6), (9, 7), (9, 1)
 constexpr int kLastValuesSlot = 7;
 constexpr int kLastConditionSlot = 1;
 constexpr std::string_view kScrBack = "SCRBACK=";
@@ -255,7 +255,7 @@ void layout(ScreenDef& def, const std::string& params) {
         cols = std::max(cols, f.col + std::max(f.disp_width, f.buf_width));
         rows = std::max(rows, f.row);
     }
-    for (const SpecItem& item : def.items) rows = std::max(rows, item.label_row);
+    for (const FormItem& item : def.items) rows = std::max(rows, item.label_row);
     cols = std::min(cols, std::max(kMinCols, base.cols - base.left_margin));
     const std::string size = param_read(params, "SCREENSIZE$");
     if (!size.empty()) {
@@ -308,7 +308,7 @@ core::ErrCode initial_values(int state) {
     const std::string remembered(core::env_get(core::env::kEnvVar, kLastValuesSlot).view());
     core::ErrCode result = cerr::kOk;
     for (int i = 1; f.def != nullptr && i <= f.def->field_count && result == cerr::kOk; ++i) {
-        const SpecItem* item = static_cast<std::size_t>(i) <= f.def->items.size()
+        const FormItem* item = static_cast<std::size_t>(i) <= f.def->items.size()
                                    ? &f.def->items[static_cast<std::size_t>(i) - 1]
                                    : nullptr;
         std::string text;
@@ -328,14 +328,14 @@ core::ErrCode initial_values(int state) {
 
 }  // namespace
 
-core::ErrCode accept_win_select(std::string_view spec, int flags, int* state) {
+core::ErrCode accept_win_select(std::string_view form_text, int flags, int* state) {
     *state = kNoState;
-    const SpecHalves halves = spec_split(spec);
+    const FormHalves halves = form_split(form_text);
     const int depth = core::env_count(kParamStack);
     if (const core::ErrCode e = core::env_push(kParamStack, core::strval_of(halves.params))) return e;
-    std::vector<SpecItem> items;
+    std::vector<FormItem> items;
     std::vector<ScreenField> fields;
-    core::ErrCode e = spec_parse(halves.fields, (flags & accept_flag::kOneLine) != 0, &items, &fields);
+    core::ErrCode e = form_parse(halves.fields, (flags & accept_flag::kOneLine) != 0, &items, &fields);
     int def_index = kNoDef;
     if (e == cerr::kOk) e = screen_def_build(std::move(fields), std::move(items), {}, halves.params, "", &def_index);
     if (e != cerr::kOk) {
@@ -366,10 +366,10 @@ core::ErrCode accept_win_select(std::string_view spec, int flags, int* state) {
         geom_fit_window(s.window);
     }
     std::size_t longest = 1;
-    for (const SpecItem& item : def.items)
+    for (const FormItem& item : def.items)
         if (item.label_row == 0) longest = std::max(longest, item.label.size());
     for (std::size_t i = 0; i < def.items.size(); ++i) {
-        const SpecItem& item = def.items[i];
+        const FormItem& item = def.items[i];
         if (item.label.empty()) continue;
         const bool placed = item.label_row > 0;
         const int row = placed ? item.label_row : static_cast<int>(i) + 1;
@@ -377,10 +377,10 @@ core::ErrCode accept_win_select(std::string_view spec, int flags, int* state) {
         const int width = placed ? static_cast<int>(item.label.size()) : static_cast<int>(longest);
         if (const core::ErrCode l = label(s.window, row, col, width, item.label)) return l;
     }
-    const std::string_view last(core::env_get(core::env::kEnvVar, kLastSpecSlot).view());
-    if (last != spec) {
+    const std::string_view last(core::env_get(core::env::kEnvVar, kLastFormSlot).view());
+    if (last != form_text) {
         core::env_delete(core::env::kEnvVar, kLastValuesSlot);
-        core::env_set(core::env::kEnvVar, kLastSpecSlot, core::strval_of(spec));
+        core::env_set(core::env::kEnvVar, kLastFormSlot, core::strval_of(form_text));
     }
     return cerr::kOk;
 }
@@ -539,7 +539,7 @@ AcceptResult form_gather(int state) {
         return r;
     }
     for (int i = 1; i <= f.def->field_count && r.status == cerr::kOk; ++i) {
-        const SpecItem* item = static_cast<std::size_t>(i) <= f.def->items.size()
+        const FormItem* item = static_cast<std::size_t>(i) <= f.def->items.size()
                                    ? &f.def->items[static_cast<std::size_t>(i) - 1]
                                    : nullptr;
         const ScreenField& field = f.def->fields[static_cast<std::size_t>(i) - 1];
@@ -579,7 +579,7 @@ AcceptResult form_gather(int state) {
     return r;
 }
 
-AcceptResult accept(std::string_view title, std::string_view spec, bool) {
+AcceptResult accept(std::string_view title, std::string_view form_text, bool) {
     AcceptResult r;
     const platform::WindowId below = win_top();
     const std::int16_t edited = expr::sysvar_get(expr::SysVar::CurEdFld);
@@ -602,7 +602,7 @@ AcceptResult accept(std::string_view title, std::string_view spec, bool) {
     platform::WindowId window = platform::kNoWindow;
     core::ErrCode e = win_open(open, &window);
     int state = kNoState;
-    if (e == cerr::kOk) e = accept_win_select(spec, accept_flag::kSizeToForm, &state);
+    if (e == cerr::kOk) e = accept_win_select(form_text, accept_flag::kSizeToForm, &state);
     if (e == cerr::kOk) e = screen_set_win(0);
     if (e == cerr::kOk) e = initial_values(state);
     const core::ErrCode build_error = e;
@@ -634,10 +634,10 @@ AcceptResult accept(std::string_view title, std::string_view spec, bool) {
     return r;
 }
 
-core::ErrCode accept_with_handler(std::string_view title, std::string_view spec, AcceptHandler handler) {
-    const AcceptResult r = accept(title, spec, false);
+core::ErrCode accept_with_handler(std::string_view title, std::string_view form_text, AcceptHandler handler) {
+    const AcceptResult r = accept(title, form_text, false);
     if (r.status != cerr::kOk && r.status != cerr::kCancelled) return r.status;
-    if (const core::ErrCode e = core::env_push(kCaptureStack, core::strval_of(spec))) return e;
+    if (const core::ErrCode e = core::env_push(kCaptureStack, core::strval_of(form_text))) return e;
     const core::ErrCode result = handler != nullptr ? handler(r.exit_key) : cerr::kOk;
     core::env_pop(kCaptureStack);
     return result;

@@ -1,12 +1,12 @@
 // Accept windows: the modal data-capture form built from a field
-// specification. One label and one input control per item; Enter, Tab and
+// form text. One label and one input control per item; Enter, Tab and
 // Down move forward (checking the field left against its ALARM$), Shift+Tab
 // and Up back; BOUNDS$ keeps the focus inside a range and wraps; moving
 // past the last field confirms when its ALARM$ passes; Ctrl+End confirms at
 // once; Esc and the close box cancel. Confirming runs ON_CONFIRM$ and the
 // processing hook, cancelling runs ON_CANCEL$. The confirmed values are
 // then assigned to the items' targets and given back as a value list and a
-// condition; the same specification shown again offers them.
+// condition; the same form text shown again offers them.
 //
 // While a batch INPUT runs, a form takes its values from the input's next
 // line instead of waiting for a person (batch.h).
@@ -33,18 +33,18 @@ inline constexpr int kSizeToForm = 0x40;
 inline constexpr int kOneLine = 0x80;
 }  // namespace accept_flag
 
-// The stack the specification is pushed on for AcceptWithHandler's handler.
+// The stack the form text is pushed on for AcceptWithHandler's handler.
 inline constexpr int kCaptureStack = 32;
 
-AcceptResult accept(std::string_view title, std::string_view spec, bool collect);
+AcceptResult accept(std::string_view title, std::string_view form_text, bool collect);
 
 using AcceptHandler = core::ErrCode (*)(int exit_key);
-core::ErrCode accept_with_handler(std::string_view title, std::string_view spec, AcceptHandler handler);
+core::ErrCode accept_with_handler(std::string_view title, std::string_view form_text, AcceptHandler handler);
 
 // Builds the fields of the window on top of the stack from a
-// specification: items, definition, window state, labels, size. The state
+// form text: items, definition, window state, labels, size. The state
 // becomes current.
-core::ErrCode accept_win_select(std::string_view spec, int flags, int* state);
+core::ErrCode accept_win_select(std::string_view form_text, int flags, int* state);
 // Creates the current state's input controls.
 core::ErrCode screen_set_win(int flags);
 // Installs the current state's handlers (refused while its runtime is
@@ -65,7 +65,7 @@ core::ErrCode form_serve(int state);
 // entry, the geometry.
 void form_free(int state);
 
-// The results of a confirmed form built from a specification.
+// The results of a confirmed form built from a form text.
 AcceptResult form_gather(int state);
 
 }  // namespace vtl::screens

@@ -79,8 +79,8 @@ core::ErrCode run_definition(std::string_view args, int hook_slot) {
     const int number = number_text.empty() ? 1 : std::atoi(number_text.c_str());
     std::string params;
     if (const core::ErrCode e = window_definition_load(name, number, &params)) return e;
-    const std::string spec = param_read(params, "ACBOUND$");
-    if (spec.empty()) return core::env_set_error_text(cerr::kNotHandled, core::strval_of("ACBOUND$"), false);
+    const std::string form_text = param_read(params, "ACBOUND$");
+    if (form_text.empty()) return core::env_set_error_text(cerr::kNotHandled, core::strval_of("ACBOUND$"), false);
     const int slot = hook_slot != kNoHookSlot ? hook_slot : static_cast<int>(param_int(params, "ACCEPT_PRC%"));
     const ProcessHook hook = hook_of(slot);
     if (hook == nullptr) return no_hook();
@@ -90,8 +90,8 @@ core::ErrCode run_definition(std::string_view args, int hook_slot) {
     batch_output_defer(true);
     // The definition's own entries (ALARM$, ASSIGN$...) serve the form too,
     // after those written behind ACBOUND$'s " /".
-    const bool has_params = spec.find(" /") != std::string::npos;
-    const std::string full = spec + (has_params ? ":" : " /") + params;
+    const bool has_params = form_text.find(" /") != std::string::npos;
+    const std::string full = form_text + (has_params ? ":" : " /") + params;
     const AcceptResult r = accept(param_read(params, "WINNAME$"), full, true);
     batch_output_defer(deferred);
     core::ErrCode result = r.status;

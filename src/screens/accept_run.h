@@ -3,7 +3,7 @@
 //
 //   AcceptRun NAME[,N]          (fewer than 4 arguments, or argument 7 = 8)
 //       definition N (1 when empty) of the window definition file NAME.PPN:
-//       its ACBOUND$ is the field specification (the definition's other
+//       its ACBOUND$ is the form text (the definition's other
 //       entries, such as ALARM$ or ASSIGN$, apply to it), WINNAME$ the title; after
 //       a confirmed capture the hook ACCEPT_PRC% names runs with the
 //       definition as the window's parameters.

@@ -11,7 +11,7 @@
 #include "expr/language/evaluator.h"
 #include "expr/values/numbers.h"
 #include "screens/controls.h"
-#include "screens/field_spec.h"
+#include "screens/form_text.h"
 #include "screens/param_list.h"
 #include "shell/messages/catalogue.h"
 

@@ -9,7 +9,7 @@
 #include "expr/language/evaluator.h"
 #include "expr/stores/var_store.h"
 #include "screens/context.h"
-#include "screens/field_spec.h"
+#include "screens/form_text.h"
 #include "screens/param_codes.h"
 #include "screens/param_list.h"
 
@@ -69,11 +69,11 @@ int place_in(std::string_view list, std::string_view name) {
 
 // The short name: the first characters of each label, 8 / count of them
 // (at least 1) per label, while the name is shorter than 8.
-std::string short_name(const std::vector<SpecItem>& items) {
+std::string short_name(const std::vector<FormItem>& items) {
     std::string name;
     if (items.empty()) return name;
     const std::size_t each = std::max<std::size_t>(1, 8 / items.size());
-    for (const SpecItem& item : items) {
+    for (const FormItem& item : items) {
         if (name.size() >= 8) break;
         name += item.label.substr(0, each);
     }
@@ -151,7 +151,7 @@ int screen_state_of_runtime(int runtime) {
     return kNoState;
 }
 
-core::ErrCode screen_def_build(std::vector<ScreenField> fields, std::vector<SpecItem> items,
+core::ErrCode screen_def_build(std::vector<ScreenField> fields, std::vector<FormItem> items,
                                std::vector<ScreenLabel> labels, std::string_view params, std::string_view source,
                                int* index) {
     *index = kNoDef;

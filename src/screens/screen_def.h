@@ -1,14 +1,14 @@
 // Screen definitions and window states: what a parsed form becomes and the
 // state of each open window that shows one.
 //
-// A definition (ScreenDef) is built from a field specification (items of
-// label, type, target, initial value and destination, field_spec.h) or
+// A definition (ScreenDef) is built from a form text (items of
+// label, type, target, initial value and destination, form_text.h) or
 // from a screen file, together with its parameter text. Building completes
 // FD$ (every field gets a variable name), reads each field's settings from
 // the per-field lists (ALARM$, ASSIGN$, PERFORM$, UPDFIELDS$, WINDOWS$,
 // WIDTHS$, TYPES$, FILEDEF$, CLEAR$), gives it its edit position and flags
 // and its place in the screen buffer. Definitions built from the same
-// screen file are shared while they are in use; a specification always
+// screen file are shared while they are in use; a form text always
 // builds its own.
 //
 // A window state (ScreenState) holds the screen buffer (the fields' stored
@@ -46,8 +46,8 @@ inline constexpr int kHiddenPos = 81;
 inline constexpr int kNoDef = -1;
 inline constexpr int kNoState = -1;
 
-// One item of a field list as written (field_spec.h).
-struct SpecItem {
+// One item of a field list as written (form_text.h).
+struct FormItem {
     std::string text;             // the item, placement options cut off
     std::string parts[5];         // label, type, target, initial, destination
     int part_count = 0;
@@ -70,7 +70,7 @@ struct ScreenDef {
     std::uint8_t options = 0;
     int keymap = 0;
     std::vector<ScreenField> fields;
-    std::vector<SpecItem> items;  // empty for a screen file
+    std::vector<FormItem> items;  // empty for a screen file
     std::vector<ScreenLabel> labels;
     int buf_width = 0;
     std::string params;           // with the completed FD$ in front
@@ -82,7 +82,7 @@ struct ScreenDef {
     std::vector<std::int16_t> ids_a;
     std::vector<std::int16_t> ids_b;
     std::string name;             // short name, for messages
-    std::string source;           // the screen file it came from (empty for a specification)
+    std::string source;           // the screen file it came from (empty for a form text)
     int cols = 0;                 // the window the layout asks for
     int rows = 0;
 };
@@ -129,10 +129,10 @@ void screen_state_set_current(int index);
 // The state of a window runtime (kNoState when it shows no form).
 int screen_state_of_runtime(int runtime);
 
-// Builds a definition from its fields (and items, for a specification)
+// Builds a definition from its fields (and items, for a form text)
 // and its parameter text; it becomes current. 168 when all 32 entries are
 // taken; a field whose status is not 0 fails the build with that code.
-core::ErrCode screen_def_build(std::vector<ScreenField> fields, std::vector<SpecItem> items,
+core::ErrCode screen_def_build(std::vector<ScreenField> fields, std::vector<FormItem> items,
                                std::vector<ScreenLabel> labels, std::string_view params, std::string_view source,
                                int* index);
 // The definition of a screen file in use, reused (use count up); kNoDef.

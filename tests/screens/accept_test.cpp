@@ -76,7 +76,7 @@ TEST_F(Accepts, EscAndTheCloseBoxCancelAndAssignNothing) {
     }
 }
 
-TEST_F(Accepts, TheSameSpecificationOffersThePreviousValuesAnotherStartsEmpty) {
+TEST_F(Accepts, TheSameFormTextOffersThePreviousValuesAnotherStartsEmpty) {
     script("type Ana\nkey Enter\ntype 5\nkey Enter\nkey Enter\n");
     ASSERT_EQ(accept("Pedido", kOrder, true).status, 0);
     script("key Enter\nkey Enter\nkey Enter\n");
@@ -99,11 +99,11 @@ TEST_F(Accepts, ResultsQuoteValuesAndBuildTheCondition) {
 }
 
 TEST_F(Accepts, BoundsWrapCtrlEndConfirmsUncheckedAndReportsKeyZero) {
-    const std::string spec =
+    const std::string form_text =
         "'A:':'N2':A,'B:':'N2':B,'C:':'N2':C /BOUNDS$=\"_SCRF1#,_SCRF2#\":ALARM$=\",,_SCRF3#>50\"";
     // Inside the bounds, Enter on B wraps to A instead of confirming.
     script("type 1\nkey Enter\ntype 2\nkey Enter\ntype 3\nkey Ctrl+End\n");
-    const AcceptResult r = accept("Rango", spec, true);
+    const AcceptResult r = accept("Rango", form_text, true);
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.exit_key, 0);
     EXPECT_EQ(eval("A"), "3");
@@ -131,28 +131,28 @@ TEST_F(Accepts, ConversionsCutTrailingBlanksButNotOfOptionalDates) {
 TEST_F(Accepts, AStatementThatStoresIntoItsOwnFieldDoesNotRecurse) {
     // Each field's statement stores into the other through hook 0's names;
     // a statement already running is not started again.
-    const std::string spec =
+    const std::string form_text =
         "'A:':'N4','B:':'N4' /PERFORM$=\"_SCRF2#=_SCRF1#+1,_SCRF1#=_SCRF2#+1\"";
     script("type 1\nkey Enter\nkey Enter\n");
-    const AcceptResult r = accept("Ciclo", spec, true);
+    const AcceptResult r = accept("Ciclo", form_text, true);
     EXPECT_EQ(r.status, 0);
     // A's statement sets B to 2; B's sets A to 3 without running A's again.
     EXPECT_EQ(r.values, "'3','2'");
 }
 
 int g_handler_key = -1;
-std::string g_handler_spec;
+std::string g_handler_form;
 core::ErrCode remember_key(int key) {
     g_handler_key = key;
-    g_handler_spec = std::string(core::env_top(kCaptureStack).view());
+    g_handler_form = std::string(core::env_top(kCaptureStack).view());
     return 7;
 }
 
-TEST_F(Accepts, TheHandlerSeesTheSpecificationWhichIsPoppedAfterIt) {
+TEST_F(Accepts, TheHandlerSeesTheFormTextWhichIsPoppedAfterIt) {
     script("key Esc\n");
     EXPECT_EQ(accept_with_handler("H", "'X:':'A1'", &remember_key), 7);
     EXPECT_EQ(g_handler_key, 3);
-    EXPECT_EQ(g_handler_spec, "'X:':'A1'");
+    EXPECT_EQ(g_handler_form, "'X:':'A1'");
     EXPECT_EQ(core::env_count(kCaptureStack), 0);
 }
 

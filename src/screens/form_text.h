@@ -1,4 +1,4 @@
-// Field specifications: the one text that describes a form. The field list
+// Form texts: the one text that describes a form. The field list
 // comes before the first " /" (blank, slash), the parameter list after it.
 // The field list is a comma list of items (quotes protect), each up to five
 // parts separated by ":":
@@ -26,18 +26,18 @@
 
 namespace vtl::screens {
 
-struct SpecHalves {
+struct FormHalves {
     std::string_view fields;
     std::string_view params;
 };
 
-SpecHalves spec_split(std::string_view spec);
+FormHalves form_split(std::string_view form_text);
 // The item's semicolons as colons when it holds no colon.
 std::string semicolon_rule(std::string_view item);
 // The items of a field list (quote-aware comma split).
-std::vector<std::string> spec_items(std::string_view fields);
+std::vector<std::string> form_items(std::string_view fields);
 // Cuts the placement options and splits the parts (nothing evaluated).
-SpecItem spec_item_split(std::string_view item);
+FormItem form_item_split(std::string_view item);
 
 // The type letter and width of an evaluated type text ("A30" → 'A', 30);
 // 163 when the text is empty.
@@ -51,12 +51,12 @@ bool type_is_numeric(char letter);
 // resolves the label; a one-part item is looked up in the dictionary (a
 // record field) or becomes a display line. The field's status carries a
 // failure.
-ScreenField spec_item_field(SpecItem& item, int n);
+ScreenField form_item_field(FormItem& item, int n);
 
 // Parses a whole field list into items and fields, placed by the default
 // layout (item i on row i, its field after the longest label), or in one
 // line with `one_line`.
-core::ErrCode spec_parse(std::string_view fields, bool one_line, std::vector<SpecItem>* items,
+core::ErrCode form_parse(std::string_view fields, bool one_line, std::vector<FormItem>* items,
                          std::vector<ScreenField>* out);
 
 // The default variable name of field n: "_SCRFn$" for a text type,

@@ -1,4 +1,4 @@
-// Field specifications and parameter lists: items and their parts, type
+// Form texts and parameter lists: items and their parts, type
 // letters and widths, FD$ completion, the per-field settings a definition
 // reads, the parameter reader's prefix and variable fallback, and the code
 // tables.
@@ -9,7 +9,7 @@
 #include "expr/stores/sysvars.h"
 #include "expr/stores/var_store.h"
 #include "expr/values/numbers.h"
-#include "screens/field_spec.h"
+#include "screens/form_text.h"
 #include "screens/param_codes.h"
 #include "screens/param_list.h"
 #include "screens/screen_def.h"
@@ -18,20 +18,20 @@
 namespace vtl::screens {
 namespace {
 
-class FieldSpecs : public test::ScreensTest {
+class FormTexts : public test::ScreensTest {
 protected:
     void TearDown() override {
         screen_tables_reset();
         test::ScreensTest::TearDown();
     }
-    // Builds the definition of a whole specification.
-    const ScreenDef& build(std::string_view spec) {
-        const SpecHalves halves = spec_split(spec);
-        std::vector<SpecItem> items;
+    // Builds the definition of a whole form text.
+    const ScreenDef& build(std::string_view form_text) {
+        const FormHalves halves = form_split(form_text);
+        std::vector<FormItem> items;
         std::vector<ScreenField> fields;
-        EXPECT_EQ(spec_parse(halves.fields, false, &items, &fields), 0) << spec;
+        EXPECT_EQ(form_parse(halves.fields, false, &items, &fields), 0) << form_text;
         int index = kNoDef;
-        EXPECT_EQ(screen_def_build(fields, items, {}, halves.params, "", &index), 0) << spec;
+        EXPECT_EQ(screen_def_build(fields, items, {}, halves.params, "", &index), 0) << form_text;
         return *screen_def_at(index);
     }
     static void set_text(const char* name, const char* value) {
@@ -39,7 +39,7 @@ protected:
     }
 };
 
-TEST_F(FieldSpecs, ItemsSplitIntoPartsWithTheSemicolonRuleAndPlacement) {
+TEST_F(FormTexts, ItemsSplitIntoPartsWithTheSemicolonRuleAndPlacement) {
     struct Case {
         std::string_view item;
         int parts;
@@ -53,7 +53,7 @@ TEST_F(FieldSpecs, ItemsSplitIntoPartsWithTheSemicolonRuleAndPlacement) {
         {"{3,10}'Desde:':'N4':D%", 3, "'Desde:'", "'N4'", "D%", -1, -1},
     };
     for (const Case& c : cases) {
-        const SpecItem item = spec_item_split(c.item);
+        const FormItem item = form_item_split(c.item);
         EXPECT_EQ(item.part_count, c.parts) << c.item;
         EXPECT_EQ(item.parts[0], c.label) << c.item;
         EXPECT_EQ(item.parts[1], c.type) << c.item;
@@ -61,18 +61,18 @@ TEST_F(FieldSpecs, ItemsSplitIntoPartsWithTheSemicolonRuleAndPlacement) {
         EXPECT_EQ(item.row_opt, c.row_opt) << c.item;
         EXPECT_EQ(item.col_opt, c.col_opt) << c.item;
     }
-    const SpecItem braced = spec_item_split("{3,10}'Desde:':'N4':D%");
+    const FormItem braced = form_item_split("{3,10}'Desde:':'N4':D%");
     EXPECT_EQ(braced.label_row, 3);
     EXPECT_EQ(braced.label_col, 10);
-    EXPECT_EQ(spec_items("'a,b':'A1','c':'A2'").size(), 2u);
-    const SpecHalves halves = spec_split("'X':'A1' /FD$=\"_X$\"");
+    EXPECT_EQ(form_items("'a,b':'A1','c':'A2'").size(), 2u);
+    const FormHalves halves = form_split("'X':'A1' /FD$=\"_X$\"");
     EXPECT_EQ(halves.fields, "'X':'A1'");
     EXPECT_EQ(halves.params, "FD$=\"_X$\"");
 }
 
-TEST_F(FieldSpecs, TypeLettersGiveBufferInputAndDisplayWidthsAndDefaultNames) {
+TEST_F(FormTexts, TypeLettersGiveBufferInputAndDisplayWidthsAndDefaultNames) {
     struct Case {
-        std::string_view spec;
+        std::string_view form_text;
         char type;
         int buf, limit;
         std::string_view name;
@@ -85,19 +85,19 @@ TEST_F(FieldSpecs, TypeLettersGiveBufferInputAndDisplayWidthsAndDefaultNames) {
         {"'Kgs:':'N'+'4':PESO#", 'N', 4, 4, "_SCRF1#"},   // the type part is an expression
     };
     for (const Case& c : cases) {
-        const ScreenDef& def = build(c.spec);
-        ASSERT_EQ(def.field_count, 1) << c.spec;
+        const ScreenDef& def = build(c.form_text);
+        ASSERT_EQ(def.field_count, 1) << c.form_text;
         const ScreenField& f = def.fields[0];
-        EXPECT_EQ(f.type, c.type) << c.spec;
-        EXPECT_EQ(f.buf_width, c.buf) << c.spec;
-        EXPECT_EQ(f.input_limit, c.limit) << c.spec;
-        EXPECT_EQ(f.disp_width, c.limit) << c.spec;
-        EXPECT_EQ(field_fd_name(def, 1), c.name) << c.spec;
+        EXPECT_EQ(f.type, c.type) << c.form_text;
+        EXPECT_EQ(f.buf_width, c.buf) << c.form_text;
+        EXPECT_EQ(f.input_limit, c.limit) << c.form_text;
+        EXPECT_EQ(f.disp_width, c.limit) << c.form_text;
+        EXPECT_EQ(field_fd_name(def, 1), c.name) << c.form_text;
         screen_tables_reset();
     }
 }
 
-TEST_F(FieldSpecs, FdCompletionAndPerFieldSettingsGiveFlagsAndEditPositions) {
+TEST_F(FormTexts, FdCompletionAndPerFieldSettingsGiveFlagsAndEditPositions) {
     const ScreenDef& def = build(
         "'Kgs:':'26','Tot:':'26','Nota','Clave:':'P4' /FD$=\"_SUM#\":ASSIGN$=\",_SCRF1#*2\":"
         "_SUM#$=\"_SCRF2#\":NOEDIT$=\"_SCRF2#\":ALARM$=\"_SUM#>0\":HIDDEN$=\"_SCRF4#\"");
@@ -129,7 +129,7 @@ TEST_F(FieldSpecs, FdCompletionAndPerFieldSettingsGiveFlagsAndEditPositions) {
     EXPECT_EQ(def.fields[0].col, 7);          // after the longest label, "Clave:"
 }
 
-TEST_F(FieldSpecs, ThePrefixIsTriedFirstAndAMissingNameComesFromAVariable) {
+TEST_F(FormTexts, ThePrefixIsTriedFirstAndAMissingNameComesFromAVariable) {
     const std::string params = "SET$=\"plain\":BEGIN.SET$=\"begin\":FD$=\"_A$,_B$\":ACCEPT_PRC%=6";
     EXPECT_EQ(param_read(params, "SET$"), "plain");
     param_prefix_set(1, "BEGIN,DELNOTES");
@@ -152,7 +152,7 @@ TEST_F(FieldSpecs, ThePrefixIsTriedFirstAndAMissingNameComesFromAVariable) {
     EXPECT_EQ(param_read(params, "NADA$"), "");
 }
 
-TEST_F(FieldSpecs, CodesNameTheirParametersAndBack) {
+TEST_F(FormTexts, CodesNameTheirParametersAndBack) {
     struct Case {
         int code;
         std::string_view name;

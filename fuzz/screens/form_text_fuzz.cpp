@@ -1,4 +1,4 @@
-// Field specifications and parameter lists of arbitrary bytes, parsed and
+// Form texts and parameter lists of arbitrary bytes, parsed and
 // built into screen definitions as a shop's forms would be: items and their
 // placement, types evaluated, FD$ completed, every per-field setting read,
 // with and without the parameter prefix. No input may crash, upset the
@@ -16,7 +16,7 @@
 #include "core/context.h"
 #include "expr/stores/var_lifecycle.h"
 #include "platform/window_layer.h"
-#include "screens/field_spec.h"
+#include "screens/form_text.h"
 #include "screens/param_codes.h"
 #include "screens/param_list.h"
 #include "screens/screen_def.h"
@@ -34,7 +34,7 @@ private:
 };
 
 bool start() {
-    char folder[] = "/tmp/vtl-fuzz-spec-XXXXXX";
+    char folder[] = "/tmp/vtl-fuzz-form-XXXXXX";
     if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) return false;
     static ImpatientScreen screen;
     vtl::platform::window_layer_install(&screen);
@@ -50,14 +50,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!started || size > 4096) return 0;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     const core::ScratchMark mark = core::arena_push();
-    // The first byte chooses the prefix, the rest is the specification.
+    // The first byte chooses the prefix, the rest is the form text.
     const int aux = size > 0 ? static_cast<unsigned char>(text[0]) % 3 : 0;
     screens::param_prefix_set(aux, "BEGIN,STEP");
-    const std::string_view spec = size > 0 ? text.substr(1) : text;
-    const screens::SpecHalves halves = screens::spec_split(spec);
-    std::vector<screens::SpecItem> items;
+    const std::string_view form_text = size > 0 ? text.substr(1) : text;
+    const screens::FormHalves halves = screens::form_split(form_text);
+    std::vector<screens::FormItem> items;
     std::vector<screens::ScreenField> fields;
-    if (screens::spec_parse(halves.fields, aux == 2, &items, &fields) == core::err::kOk && fields.size() < 200) {
+    if (screens::form_parse(halves.fields, aux == 2, &items, &fields) == core::err::kOk && fields.size() < 200) {
         int def = screens::kNoDef;
         if (screens::screen_def_build(fields, items, {}, halves.params, "", &def) == core::err::kOk) {
             const screens::ScreenDef* d = screens::screen_def_at(def);

@@ -1,4 +1,4 @@
-#include "screens/field_spec.h"
+#include "screens/form_text.h"
 
 #include <algorithm>
 #include <array>
@@ -105,10 +105,10 @@ std::string resolve_label(std::string_view part, int n) {
 
 }  // namespace
 
-SpecHalves spec_split(std::string_view spec) {
-    const std::size_t at = spec.find(" /");
-    if (at == std::string_view::npos) return {spec, {}};
-    return {spec.substr(0, at), spec.substr(at + 2)};
+FormHalves form_split(std::string_view form_text) {
+    const std::size_t at = form_text.find(" /");
+    if (at == std::string_view::npos) return {form_text, {}};
+    return {form_text.substr(0, at), form_text.substr(at + 2)};
 }
 
 std::string semicolon_rule(std::string_view item) {
@@ -117,10 +117,10 @@ std::string semicolon_rule(std::string_view item) {
     return out;
 }
 
-std::vector<std::string> spec_items(std::string_view fields) { return split(fields, ','); }
+std::vector<std::string> form_items(std::string_view fields) { return split(fields, ','); }
 
-SpecItem spec_item_split(std::string_view item) {
-    SpecItem out;
+FormItem form_item_split(std::string_view item) {
+    FormItem out;
     const std::size_t row_at = item.find(kRowOption);
     const std::size_t col_at = item.find(kColOption);
     if (row_at != std::string_view::npos) out.row_opt = leading_int(item.substr(row_at + kRowOption.size()));
@@ -162,7 +162,7 @@ std::string default_field_name(int n, char letter) {
     return "_SCRF" + std::to_string(n) + (type_is_text(letter) ? "$" : "#");
 }
 
-ScreenField spec_item_field(SpecItem& item, int n) {
+ScreenField form_item_field(FormItem& item, int n) {
     ScreenField f;
     const bool widen = expr::sysvar_test(static_cast<int>(expr::SysVar::Compat), kCompatWideDigits);
     item.label = resolve_label(item.parts[0], n);
@@ -199,21 +199,21 @@ ScreenField spec_item_field(SpecItem& item, int n) {
     return f;
 }
 
-core::ErrCode spec_parse(std::string_view fields, bool one_line, std::vector<SpecItem>* items,
+core::ErrCode form_parse(std::string_view fields, bool one_line, std::vector<FormItem>* items,
                          std::vector<ScreenField>* out) {
     items->clear();
     out->clear();
-    for (const std::string& text : spec_items(fields)) items->push_back(spec_item_split(text));
+    for (const std::string& text : form_items(fields)) items->push_back(form_item_split(text));
     std::size_t longest = 1;
     for (std::size_t i = 0; i < items->size(); ++i) {
-        SpecItem& item = (*items)[i];
-        out->push_back(spec_item_field(item, static_cast<int>(i) + 1));
+        FormItem& item = (*items)[i];
+        out->push_back(form_item_field(item, static_cast<int>(i) + 1));
         if (item.label_row == 0) longest = std::max(longest, item.label.size());
         if (out->back().status != cerr::kOk) return out->back().status;
     }
     int next_col = 1;
     for (std::size_t i = 0; i < items->size(); ++i) {
-        SpecItem& item = (*items)[i];
+        FormItem& item = (*items)[i];
         ScreenField& f = (*out)[i];
         if (one_line) {
             f.row = 1;
