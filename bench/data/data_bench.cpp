@@ -15,46 +15,15 @@
 #include "data/record_buffer.h"
 #include "data/record_edit.h"
 #include "data/record_file.h"
-#include "expr/stores/var_lifecycle.h"
-#include "platform/os_path.h"
+#include "customer_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vtl;
 
-// A customer file of 36-byte records: code, name, city; key 1 the code,
-// key 2 city and code.
-struct Started {
-    fs::path folder = fs::temp_directory_path() / "vtl_data_bench";
-    Started() {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        core::core_configure(512, core::kKeepCapacity);
-        core::core_start();
-        expr::sysvars_create();
-        const std::string runtime = platform::runtime_path_from_os(folder.string());
-        data::declare_file(1, core::strval_of("clientes"), core::strval_of(runtime));
-        data::declare_field(core::strval_of("CODIGO"), 6, 'A');
-        data::declare_field(core::strval_of("NOMBRE"), 20, 'A');
-        data::declare_field(core::strval_of("CIUDAD"), 10, 'A');
-        const std::array<data::KeyPart, 1> k1 = {data::KeyPart{0, 6}};
-        const std::array<data::KeyPart, 2> k2 = {data::KeyPart{26, 10}, data::KeyPart{0, 6}};
-        data::declare_key(1, k1);
-        data::declare_key(1, k2);
-    }
-    ~Started() {
-        data::dat_close_all();
-        data::declarations_clear();
-        expr::vars_free();
-        core::core_stop();
-        std::error_code ignored;
-        fs::remove_all(folder, ignored);
-    }
-    void remove_files() const {
-        fs::remove(folder / "clientes.FD");
-        fs::remove(folder / "clientes.DIR");
-    }
+struct Started : bench::CustomerFile {
+    Started() : CustomerFile("vtl_data_bench") {}
 };
 
 // Codes in a scrambled order, so that inserts land all over the lists.

@@ -17,43 +17,15 @@
 #include "data/declarations.h"
 #include "data/file_ctrl.h"
 #include "data/record_file.h"
-#include "expr/stores/var_lifecycle.h"
-#include "platform/os_path.h"
+#include "customer_file.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace vtl;
 
-struct Started {
-    fs::path folder = fs::temp_directory_path() / "vtl_data_open_bench";
-    Started() {
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        // The error log of the rebuilds goes to the current folder.
-        fs::current_path(folder);
-        core::core_configure(512, core::kKeepCapacity);
-        core::core_start();
-        expr::sysvars_create();
-        const std::string runtime = platform::runtime_path_from_os(folder.string());
-        data::declare_file(1, core::strval_of("clientes"), core::strval_of(runtime));
-        data::declare_field(core::strval_of("CODIGO"), 6, 'A');
-        data::declare_field(core::strval_of("NOMBRE"), 20, 'A');
-        data::declare_field(core::strval_of("CIUDAD"), 10, 'A');
-        const std::array<data::KeyPart, 1> k1 = {data::KeyPart{0, 6}};
-        const std::array<data::KeyPart, 2> k2 = {data::KeyPart{26, 10}, data::KeyPart{0, 6}};
-        data::declare_key(1, k1);
-        data::declare_key(1, k2);
-    }
-    ~Started() {
-        data::dat_close_all();
-        data::declarations_clear();
-        expr::vars_free();
-        core::core_stop();
-        std::error_code ignored;
-        fs::current_path(folder.parent_path(), ignored);
-        fs::remove_all(folder, ignored);
-    }
+struct Started : bench::CustomerFile {
+    Started() : CustomerFile("vtl_data_open_bench") {}
     // N records in scrambled code order, every tenth deleted.
     void write_data(int n) const {
         std::string all;
