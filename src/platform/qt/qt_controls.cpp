@@ -88,6 +88,9 @@ QWidget* QtLayer::make_control(QtWindow& w, const ControlDef& def) {
             if (def.password) edit->setEchoMode(QLineEdit::Password);
             edit->setReadOnly(def.read_only);
             edit->setAlignment(qt_align(def.align));
+            // The style keeps two pixels of its own on each side inside the
+            // frame, enough to hide the letter of a one-cell field: they go.
+            edit->setTextMargins(-2, 0, -2, 0);
             edit->setText(qt_string(def.text));
             return edit;
         }
