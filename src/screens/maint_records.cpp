@@ -104,7 +104,10 @@ std::string maint_status_text(core::ErrCode status) {
 std::string maint_key_prefix(int state, int key) {
     const Window w = window_of(state);
     if (w.def == nullptr) return {};
-    const std::string text = param_read(w.def->params, "IK$(" + std::to_string(key) + ")");
+    std::string text = param_read(w.def->params, "IK$(" + std::to_string(key) + ")");
+    // A text array's element is written quoted, as text names are.
+    if (text.size() >= 2 && text.front() == '"' && text.find('"', 1) == text.size() - 1)
+        text = text.substr(1, text.size() - 2);
     if (blank(text)) return {};
     const core::ScratchScope scope;
     const core::StrVal v = expr::expr_eval_text(core::strval_of(text));
@@ -238,8 +241,11 @@ core::ErrCode maint_record_action(int state, int action) {
     core::ErrCode e = shows_record ? fields_recompute_all(state, recompute_set::kShown) : maint_clear(state);
     if (failed(e)) return e;
     w = window_of(state);
-    if (w.s != nullptr)
+    if (w.s != nullptr) {
         w.s->mode = cleared_for_new ? maint_mode::kNew : shows_record ? maint_mode::kEdit : maint_mode::kSearch;
+        // A new record is typed from its first field.
+        if (cleared_for_new) w.s->cur_field = 0;
+    }
     return cerr::kOk;
 }
 
