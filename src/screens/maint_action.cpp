@@ -14,6 +14,7 @@
 #include "data/navigation.h"
 #include "data/record_buffer.h"
 #include "expr/formatting/format_value.h"
+#include "expr/language/evaluator.h"
 #include "expr/stores/sysvars.h"
 #include "platform/key_actions.h"
 #include "screens/accept.h"
@@ -44,8 +45,6 @@ constexpr int kSave = 42;
 constexpr int kWindowClosed = 29;
 constexpr std::uint8_t kSearchForward = data::move_flag::kNext | data::move_flag::kScanFirst;
 constexpr std::uint8_t kSearchBackward = data::move_flag::kPrevious | data::move_flag::kScanFirst;
-// ScreenSetWin option: Esc always asks before leaving a record.
-constexpr int kOptionAlwaysAsk = 0x80;
 
 struct Window {
     ScreenState* s = nullptr;
@@ -108,8 +107,7 @@ core::ErrCode back_to_search(int state) {
 
 core::ErrCode escape(int state) {
     Window w = window_of(state);
-    if (w.s->mode >= maint_mode::kEdit && w.file != 0 &&
-        (maint_record_changed(w.file) || (w.s->opt_flags & kOptionAlwaysAsk) != 0)) {
+    if (w.s->mode >= maint_mode::kEdit && w.file != 0 && maint_record_changed(w.file)) {
         if (shell::confirm(shell::msg("0018").view()) != 1) return cerr::kOk;
         if (const core::ErrCode e = maint_clear(state)) return e;
     }
@@ -125,7 +123,8 @@ core::ErrCode escape(int state) {
     return maint_clear(state);
 }
 
-// The search form: one condition item per field of the main file.
+// The search form: one condition item per field of the main file; the
+// first record that meets every condition given is shown.
 core::ErrCode search_form(int state) {
     Window w = window_of(state);
     if (w.file == 0) return cerr::kOk;
@@ -135,7 +134,11 @@ core::ErrCode search_form(int state) {
         const core::ScratchScope scope;
         const std::string name(data::field_name(w.file, static_cast<int>(i) + 1).view());
         if (!items.empty()) items += ',';
-        items += "'" + name + ":':'" + fields[i].type + std::to_string(fields[i].width) + "':" + name + "{}==";
+        // Text fields are compared without the blanks that pad them.
+        const char type = fields[i].type;
+        const bool text = type == 'A' || type == 'B' || type == 'C' || type == 'P';
+        const std::string target = text ? "FN$TRIM(" + name + "{})" : name + "{}";
+        items += "'" + name + ":':'" + type + std::to_string(fields[i].width) + "':" + target + "==";
     }
     data::dat_set_current_file(w.file);
     const AcceptResult r = accept(shell::msg("0096").view(), items, true);
@@ -222,6 +225,36 @@ core::ErrCode navigate(int state, int step) {
     return cerr::kOk;
 }
 
+// A code read by the scanner (in _SCAN$) for the current field: SCANWIN$
+// answering 1 empties the field and opens its window; otherwise SCANSET$,
+// when given, is the field's new text and the focus moves on.
+core::ErrCode scanned(int state) {
+    Window w = window_of(state);
+    const int field = current_field(*w.s);
+    if (field == 0) return cerr::kOk;
+    const std::string window = param_read(w.def->params, "SCANWIN$", field);
+    if (!window.empty()) {
+        const core::ScratchScope scope;
+        const core::ErrCode answer = expr::expr_condition(core::strval_of(window));
+        if (answer >= cerr::kFirstError) return answer;
+        if (answer == 1) {
+            if (const core::ErrCode e = field_store(state, field, "", store_flag::kTyped)) return e;
+            return field_window_open(state, field);
+        }
+    }
+    const std::string set = param_read(w.def->params, "SCANSET$", field);
+    if (set.empty()) return cerr::kOk;
+    std::string text;
+    {
+        const core::ScratchScope scope;
+        const core::StrVal v = expr::expr_eval_text(core::strval_of(set));
+        if (const core::ErrCode e = core::strval_error_of(v)) return e;
+        text.assign(v.view());
+    }
+    if (const core::ErrCode e = field_store(state, field, text, store_flag::kTyped)) return e;
+    return navigate(state, 1);
+}
+
 core::ErrCode help(int state) {
     Window w = window_of(state);
     using FieldHelp = core::ErrCode(int, platform::WindowId);
@@ -288,7 +321,7 @@ core::ErrCode maint_action(int state, int action) {
         case act::kScanWindow: return field_window_open(state, current_field(*w.s));
         case act::kHelp: return help(state);
         case act::kEscape: return escape(state);
-        case act::kScanMessage:
+        case act::kScanMessage: return scanned(state);
         case act::kPrefixedText: return cerr::kOk;
         case act::kMaintenance: {
             if (const core::ErrCode e = read_back(state)) return e;

@@ -6,6 +6,9 @@
 //   21        Esc: in edit or new mode, after message 0018 when the record was
 //             changed, back to search mode without writing; in search mode
 //             the window closes
+//   23        a scanned code (_SCAN$) for the current field: SCANWIN$ answering
+//             1 empties it and opens its window, else SCANSET$ (when given)
+//             is its new text and the focus moves on
 //   25 + n    record action n (maint_records.h); FND the search form (an
 //             Accept of one condition item per field of the main file, titled
 //             with message 0096); LST and BLS repeat its condition forwards

@@ -354,3 +354,45 @@ TEST_F(Maint, BadScreensAndFilesGiveTheirErrorAndLeaveNothingBehind) {
 
 }  // namespace
 }  // namespace vtl::screens
+
+namespace vtl::screens {
+namespace {
+
+TEST_F(Maint, TheSearchFormFindsTheFirstRecordThatMeetsItsConditions) {
+    open();
+    // Town, the fourth item; Tab past the last item confirms.
+    ASSERT_FALSE(platform::action_script().parse("key Tab\nkey Tab\nkey Tab\ntype Huesca\nkey Tab\nkey Tab\n", "fnd"));
+    play("click 3007\n");
+    EXPECT_EQ(s().mode, maint_mode::kEdit);
+    EXPECT_EQ(shown(1), "000002");
+    EXPECT_EQ(boxes, std::vector<std::string>{});
+    ASSERT_FALSE(platform::action_script().parse("key Tab\nkey Tab\nkey Tab\ntype Madrid\nkey Tab\nkey Tab\n", "fnd"));
+    play("click 3007\n");
+    EXPECT_EQ(s().mode, maint_mode::kSearch);
+    EXPECT_EQ(status(), "Fin de fichero");
+}
+
+TEST_F(Maint, AScannedCodeIsSetIntoTheFieldAndFound) {
+    dir.make_file("ESCANER.PAN", dir.read("CLIENTES.PAN"));
+    dir.make_file("ESCANER.PPN", dir.read("CLIENTES.PPN") + "SCANSET$=\"'000005'\"\r\n");
+    open("ESCANER");
+    layer().deliver_action(window, platform::action::kScanMessage);
+    EXPECT_EQ(s().mode, maint_mode::kEdit);
+    EXPECT_EQ(shown(2), "\xD1" "and\xFA Textil S.A.");
+}
+
+TEST_F(Maint, MantAuxPushesAndPopsTheScreensParametersAndRefusesTheRest) {
+    open();
+    const int depth = core::env_count(kParamStack);
+    EXPECT_EQ(maint_aux("1,x"), 0);
+    EXPECT_EQ(core::env_count(kParamStack), depth + 1);
+    EXPECT_NE(std::string(core::env_top(kParamStack).view()).find("OPEN$=\"clientes\""), std::string::npos);
+    EXPECT_EQ(maint_aux("1"), 0);
+    EXPECT_EQ(core::env_count(kParamStack), depth);
+    EXPECT_EQ(maint_aux("0"), 163);
+    EXPECT_EQ(error_text(), "PARM_FILE$");
+    EXPECT_EQ(maint_aux("2"), 163);
+}
+
+}  // namespace
+}  // namespace vtl::screens
