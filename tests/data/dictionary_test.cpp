@@ -76,7 +76,7 @@ TEST_F(DictionaryTest, TheShopFixtureDeclaresItsFourFiles) {
     };
     const Case cases[] = {
         {"clientes", 5, 77, 2, "1+6", "7+30", ":1R1K1=K$"},  // its self-relation
-        {"articulos", 4, 52, 1, "1+10", "none", ""},
+        {"articulos", 5, 60, 2, "1+10", "11+30", ""},
         {"facturas", 5, 44, 1, "1+6", "none", ":1R1K1=CLIENTE{facturas}"},
         // No key line: the default key runs up to the end of N_LINE.
         {"lineas", 6, 49, 1, "1+9", "none", ":2R1K1=ARTICULO{lineas}"},
