@@ -259,6 +259,11 @@ ErrCode doc_run_on_row(const LineList& list, std::string& row, std::string_view 
     return run(statement);
 }
 
+ErrCode doc_condition_on_row(const LineList& list, std::string& row, std::string_view condition) {
+    const RowScope scope(list, row);
+    return holds(condition);
+}
+
 ErrCode doc_read_lines(const DocSetup& setup, std::string_view header_key, LineList& list) {
     lines_clear(list);
     list.over_capacity = false;

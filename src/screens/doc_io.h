@@ -75,6 +75,9 @@ core::ErrCode doc_totals(const DocSetup& setup, LineList& list);
 // Runs a statement with the names of the line fields reading and writing
 // `row` (a row of the list's layout).
 core::ErrCode doc_run_on_row(const LineList& list, std::string& row, std::string_view statement);
+// As doc_run_on_row for a condition: 1 true (also for an empty one), 0
+// false, or a failure.
+core::ErrCode doc_condition_on_row(const LineList& list, std::string& row, std::string_view condition);
 
 // Saves the document: blank lines dropped, then 127 with no lines, 168
 // when it was read with more lines than the list holds, nothing when

@@ -22,6 +22,7 @@
 #include "data/transaction.h"
 #include "data/update_rules.h"
 #include "expr/language/evaluator.h"
+#include "screens/doc_actions.h"
 #include "screens/doc_event.h"
 #include "screens/doc_io.h"
 
@@ -302,6 +303,36 @@ TEST_F(DocIoTest, AFalseWriteConditionMeansNoRecordForThatLine) {
     add_line(list, "SAL", "0", "1");
     ASSERT_EQ(doc_save(setup_, list, true), 0);
     EXPECT_EQ(stored_lines("000103"), "1 PAN 2 |");
+}
+
+TEST_F(DocIoTest, NavigationModeWritesEachLineAtOnce) {
+    LineList list = new_list();
+    save_first_note(list);
+    LineList read = new_list();
+    ASSERT_EQ(read_note("000101", read), 0);
+    const std::string key = doc_header_key(setup_);
+    // A changed line is rewritten in place; a new last line is inserted.
+    std::string row(read.row(2));
+    lines_set_cell(read, row, 2, "4");
+    ASSERT_EQ(lines_store(read, 2, row), 0);
+    ASSERT_EQ(doc_nav_write_line(setup_, read, 2, key), 0);
+    row = lines_blank_row(read);
+    lines_set_cell(read, row, 1, "SAL");
+    lines_set_cell(read, row, 2, "1");
+    lines_set_cell(read, row, 3, "0.80");
+    ASSERT_EQ(lines_append(read, row), 0);
+    ASSERT_EQ(doc_nav_write_line(setup_, read, 4, key), 0);
+    EXPECT_EQ(stored_lines("000101"), "1 ACEITE 2 9|2 PAN 4 4.8|3 SAL 3 2.4|4 SAL 1 .8|");
+    EXPECT_EQ(stock("PAN"), "46");
+    EXPECT_EQ(stock("SAL"), "16");
+    // A line that fails the write condition is blanked and refused.
+    ASSERT_EQ(lines_append(read, lines_blank_row(read)), 0);
+    row = std::string(read.row(5));
+    lines_set_cell(read, row, 2, "9");
+    ASSERT_EQ(lines_store(read, 5, row), 0);
+    EXPECT_EQ(doc_nav_write_line(setup_, read, 5, key), core::err::kBadData);
+    EXPECT_TRUE(lines_row_blank(read.row(5)));
+    EXPECT_EQ(stored_lines("000101"), "1 ACEITE 2 9|2 PAN 4 4.8|3 SAL 3 2.4|4 SAL 1 .8|");
 }
 
 }  // namespace
