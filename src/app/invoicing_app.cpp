@@ -12,6 +12,7 @@
 #include "core/text_format.h"
 #include "core/text_ops.h"
 #include "expr/language/evaluator.h"
+#include "screens/maint_window.h"
 #include "shell/field_help.h"
 #include "shell/settings_files.h"
 #include "shell/window_commands.h"
@@ -66,15 +67,16 @@ core::ErrCode app_callback(int stage) {
 }
 
 // The application's own windows: the file-transfer program answers that
-// it is not there (148 naming it); the maintenance and document windows
-// are not served yet (163, "Proceso no definido"). Every other command goes
-// on to the runtime's dispatch.
+// it is not there (148 naming it); MantMain opens a maintenance window; the
+// document windows are not served yet (163, "Proceso no definido"). Every
+// other command goes on to the runtime's dispatch.
 core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
     if ((code & 0xFFFF) == 0) {
         switch (static_cast<int>(code >> 16)) {
             case shell::window_type::kFileTrans:
                 return core::env_set_error_text(kFileTransferAbsent, core::strval_of("FileTransWizzard"), false);
             case shell::window_type::kMantMain:
+                return screens::maint_main(parameters.view(), screens::kMantMenuOptions);
             case shell::window_type::kLnManMain:
                 return shell::window_dispatch_default(shell::kUnknownWindowType, parameters);
             default: break;
