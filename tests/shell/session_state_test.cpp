@@ -19,6 +19,7 @@
 #include "platform/os_hold.h"
 #include "platform/ui_session.h"
 #include "shell/context.h"
+#include "shell/messages/assertion.h"
 #include "shell/session_state.h"
 
 namespace vtl::shell {
@@ -180,6 +181,13 @@ TEST_F(SessionStateTest, TheConsoleNeitherAsksNorWrites) {
     fs::remove(dir.os("VTFSTAT.DAT"));
     EXPECT_EQ(session_state(session_stage::kStart), 0);
     EXPECT_EQ(state(), "absent");
+}
+
+TEST_F(SessionStateTest, ABrokenAssertionEndsTheRunWith141AndLeavesTheSessionInterrupted) {
+    ASSERT_EQ(session_state(session_stage::kStart), 0);
+    EXPECT_EXIT(assert_true(false, "MantAction"), ::testing::ExitedWithCode(141), "Interno");
+    EXPECT_EQ(state(), "1");
+    EXPECT_NE(dir.read("assertions.log").find("\r\nMantAction\r\n"), std::string::npos);
 }
 
 }  // namespace
