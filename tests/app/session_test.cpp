@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "app/run_program.h"
+#include "docs_blocks.h"
 
 namespace {
 
@@ -207,6 +208,58 @@ TEST(SessionState, ASecondRunAsksNothingAndTheFirstsNextMenuItemFailsWith139) {
     EXPECT_NE(read(shop.path() + "/transcript.txt").find("\"Error de Red: VTFSTAT.DAT\""), std::string::npos);
     // The last one out marks the end.
     EXPECT_EQ(read(shop.path() + "/VTFSTAT.DAT"), "0");
+}
+
+// Each `$` line of docs/recovery.md, run in one copy of the test shop in
+// the page's order: what it writes on standard error and its status.
+std::string console(const std::string& folder, const std::string& command) {
+    const std::string line = "cd '" + folder + "' && export PATH='" + std::string(VENTALIO_BIN_DIR) +
+                             "':\"$PATH\" VENTALIO_UI=headless && { " + command +
+                             " ; } 2>&1 >/dev/null </dev/null; echo \"(exit $?)\"";
+    std::string out;
+    if (FILE* p = popen(line.c_str(), "r")) {
+        char buf[4096];
+        while (std::size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+    }
+    return out;
+}
+
+TEST(SessionState, TheRecoveryPageExamplesRunAsWritten) {
+    const ScratchFolder shop("vtl_recovery_doc_", Contents::TestShop);
+    int commands = 0;
+    for (const vtl::test::DocBlock& b : vtl::test::doc_blocks(vtl::test::doc_page("recovery.md"))) {
+        if (b.info.rfind("file ", 0) == 0) {
+            std::string text;
+            for (const std::string& l : b.lines) text += (text.empty() ? "" : "\n") + l;
+            write(shop.path() + "/" + b.info.substr(5), b.info == "file VTFSTAT.DAT" ? text : text + "\n");
+            continue;
+        }
+        ASSERT_EQ(b.info, "console");
+        for (std::size_t i = 0; i < b.lines.size();) {
+            ASSERT_EQ(b.lines[i].rfind("$ ", 0), 0u) << b.lines[i];
+            const std::string command = b.lines[i].substr(2);
+            std::string expected;
+            for (++i; i < b.lines.size() && b.lines[i].rfind("$ ", 0) != 0; ++i) expected += b.lines[i] + "\n";
+            EXPECT_EQ(console(shop.path(), command), expected) << command;
+            ++commands;
+        }
+    }
+    EXPECT_EQ(commands, 3);
+}
+
+TEST(SessionState, UtilidadesReorganizarRebuildsTheChosenFileOfTheBundledShop) {
+    const ScratchFolder shop("vtl_reorg_menu_", Contents::BundledShop);
+    write(shop.path() + "/r.script", "menu 1508\npick 1\n");
+    const RunResult r = vtl::test::run_program("ventalio", "", shop.path(), Collect::Err, "",
+                                               "VENTALIO_SCRIPT=r.script VENTALIO_TRANSCRIPT=t.txt");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_NE(r.text.find("Men\xC3\xBA: Utilidades > Reorganizar ficheros\nOrden: Reorg\n"), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("Proceso Completado Satisfactoriamente\n\nclientes: "), std::string::npos) << r.text;
+    const std::string transcript = read(shop.path() + "/t.txt");
+    EXPECT_NE(transcript.find("list \"Selecci\xC3\xB3n de Tabla\" 2 -> 1\nwindow 2 open Progress"), std::string::npos)
+        << transcript;
+    EXPECT_NE(transcript.find("progress 2 1 100/100\nwindow 2 close"), std::string::npos) << transcript;
 }
 
 }  // namespace
