@@ -26,6 +26,8 @@ struct ShellContext {
     std::vector<std::string> menu_paths;
     // The code of the INPUT line that failed: the program's exit code.
     std::uint16_t input_failure = 0;
+    // Pieces copied since a backup or restore began (its progress routine).
+    std::uint32_t copy_pieces = 0;
 };
 
 // The one shell context of the process. Constant-initialised, so it is
