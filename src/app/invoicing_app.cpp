@@ -12,6 +12,7 @@
 #include "core/text_format.h"
 #include "core/text_ops.h"
 #include "expr/language/evaluator.h"
+#include "shell/copy_window.h"
 #include "shell/field_help.h"
 #include "shell/settings_files.h"
 #include "shell/window_commands.h"
@@ -74,6 +75,7 @@ core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
         switch (static_cast<int>(code >> 16)) {
             case shell::window_type::kFileTrans:
                 return core::env_set_error_text(kFileTransferAbsent, core::strval_of("FileTransWizzard"), false);
+            case shell::window_type::kCopy: return shell::copy_window(parameters.view());
             case shell::window_type::kMantMain:
             case shell::window_type::kLnManMain:
                 return shell::window_dispatch_default(shell::kUnknownWindowType, parameters);
