@@ -265,7 +265,8 @@ private:
             return std::nullopt;
         const std::size_t cut = target.find_last_of('\\');
         if (cut != std::string::npos) {
-            if (ErrCode e = core::folder_create(target.substr(0, cut))) return dat_fail(e, target);
+            if (const int e = platform::os_make_folders(platform::os_path_resolve(target.substr(0, cut))))
+                return dat_fail(copy_os_code(e, err::kFileIo), target);
         }
         if (platform::os_hard_link(platform::os_path_resolve(copy), platform::os_path_resolve(target)) != 0)
             return std::nullopt;

@@ -58,7 +58,8 @@ bool read_exact(core::FileHandle h, core::FileOffset at, std::vector<char>& buf,
 ErrCode make_temp(std::string_view target, std::string& temp) {
     const std::string folder = folder_of(target);
     if (!folder.empty() && !core::path_exists(folder)) {
-        if (ErrCode e = core::folder_create(folder)) return dat_fail(e == err::kNotHandled ? e : err::kFileIo, folder);
+        if (const int e = platform::os_make_folders(platform::os_path_resolve(folder)))
+            return dat_fail(copy_os_code(e, err::kFileIo), folder);
     }
     const std::string os_folder = platform::os_folder_of(platform::os_path_resolve(target));
     std::string name;
