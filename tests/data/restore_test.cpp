@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "data/backup_fixture.h"
 #include "data/dirty_mark.h"
 #include "data/file_names.h"
 #include "data/lock_file.h"
 #include "data/restore.h"
+#include "docs_blocks.h"
 
 namespace vtl::data {
 namespace {
@@ -138,6 +141,25 @@ TEST_F(RestoreTest, APairHeldElsewhereIs175AndAnOpenHereIsClosedFirst) {
     EXPECT_EQ(restore(set_ + "/clientes.FD"), 0) << error_text();
     EXPECT_FALSE(data_context().ctrl[kClientes - 1].is_open());
     EXPECT_EQ(dir.read("clientes.FD"), dir.read(set_ + "/clientes.FD"));
+}
+
+// The guide's manifest is whole, and its sizes and sums are those of the
+// test shop's customers.
+TEST(BackupGuide, TheManifestShownIsOneARestoreAccepts) {
+    std::string text;
+    for (const test::DocBlock& b : test::doc_blocks(test::doc_page("backup.md")))
+        if (b.info == "manifest")
+            for (const std::string& line : b.lines) text += line + "\r\n";
+    Manifest m;
+    ASSERT_TRUE(manifest_parse(text, m)) << text;
+    EXPECT_EQ(manifest_text(m), text);
+    ASSERT_EQ(m.files.size(), 2u);
+    for (const ManifestEntry& e : m.files) {
+        std::ifstream in(std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/shop/" + e.path, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        EXPECT_EQ(static_cast<std::int64_t>(bytes.size()), e.size) << e.path;
+        EXPECT_EQ(core::sha256_hex(bytes), e.sha256) << e.path;
+    }
 }
 
 }  // namespace
