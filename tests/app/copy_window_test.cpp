@@ -154,6 +154,25 @@ TEST(CopyWindow, BadChoicesChangeNothing) {
     EXPECT_EQ(sets_in(shop.path() + "/bk").size(), 1u);
 }
 
+TEST(CopyWindow, AFolderThatRefusesTheFirstCreateIs175AndGetsNothing) {
+    // Even the superuser is refused when the failure switch fails the Nth
+    // open: N is the backup's first create in the folder when the answer
+    // is 175 naming the folder (earlier opens fail other things).
+    const ScratchFolder shop("vtl_copy_refused_", Contents::TestShop);
+    fs::create_directory(shop.path() + "/bk");
+    write_file(shop.path() + "/copia.script", "file bk\n");
+    bool refused = false;
+    for (int n = 1; n <= 200 && !refused; ++n) {
+        fs::remove_all(shop.path() + "/bk");
+        fs::create_directory(shop.path() + "/bk");
+        const RunResult r = vtl::test::run_program("ventalio", "\"/RUN:'Copy 0'\"", shop.path(), Collect::Err, "",
+                                                   "VENTALIO_SCRIPT=copia.script VENTALIO_FAULT=open:" + std::to_string(n));
+        refused = r.status == 175 && r.text.find("Permiso denegado(DataFile): bk") != std::string::npos;
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_TRUE(sets_in(shop.path() + "/bk").empty());
+}
+
 TEST(CopyWindow, AFileAConsoleHoldsOpenIsNotRestored) {
     const ScratchFolder shop("vtl_copy_held_", Contents::TestShop);
     fs::create_directory(shop.path() + "/bk");
