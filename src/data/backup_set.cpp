@@ -297,12 +297,21 @@ ErrCode add_pair(int f, SetBuilder& set) {
     const std::string index = dat_file_name(f, FileKind::Index);
     const bool own = ref.open() && ref.ctrl->temp_data.empty();
     const bool own_writer = own && !ref.read_only();
-    if (!own && needs_repair(f)) {
-        // A read-write open repairs the pair (or finishes its reorganisation).
+    if (!own_writer && needs_repair(f)) {
+        // A read-write open repairs the pair (or finishes its reorganisation);
+        // a read-only open of this process, which repaired only its memory,
+        // is opened again afterwards as it was.
+        const std::uint8_t flags = ref.ctrl->open_flags;
+        if (own)
+            if (ErrCode e = dat_close(f)) return e;
         const ErrCode opened = dat_open(f, 0);
         const ErrCode closed = dat_close(f);
         if (opened >= err::kFirstError) return opened;
         if (closed != 0) return closed;
+        if (own) {
+            const ErrCode again = dat_open(f, flags);
+            if (again >= err::kFirstError) return again;
+        }
     }
     if (!core::file_exists(sv(data))) return err::kOk;
     if (own_writer) {

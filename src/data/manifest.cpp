@@ -13,6 +13,7 @@ namespace {
 
 constexpr std::string_view kMagic = "VENTALIO BACKUP SET";
 constexpr std::string_view kEol = "\r\n";
+constexpr std::int32_t kLastTime = 235959;
 
 char fold(char c) {
     if (c >= 'a' && c <= 'z') return static_cast<char>(c - 'a' + 'A');
@@ -83,6 +84,7 @@ bool manifest_parse(std::string_view text, Manifest& out) {
     if (word(rest) != "DATE" || !number(rest, out.date)) return false;
     rest = lines[3];
     if (word(rest) != "TIME" || !number(rest, out.time)) return false;
+    if (out.date < 0 || out.time < 0 || out.time > kLastTime) return false;
     for (std::size_t i = 4; i + 1 < lines.size(); ++i) {
         rest = lines[i];
         ManifestEntry e;
