@@ -10,6 +10,7 @@
 #include <filesystem>
 
 #include "data/backup_fixture.h"
+#include "data/context.h"
 #include "data/dirty_mark.h"
 #include "data/file_names.h"
 #include "data/lock_file.h"
@@ -134,17 +135,30 @@ TEST_F(BackupTest, ChangesThisProcessHasNotSavedAreSavedFirst) {
 }
 
 TEST_F(BackupTest, ADeadWritersPairIsRepairedBeforeItIsCopied) {
-    // The writer died after adding a record: its mark stays, the index is old.
+    // The writer died after adding a record: its mark stays, the index is
+    // old. This process may be reading the pair meanwhile (its read-only
+    // open rebuilt only its own memory).
     const std::string old_index = dir.read("clientes.DIR");
     ASSERT_EQ(dat_open(kClientes, 0), 0);
     ASSERT_EQ(insert(kClientes, cliente("000005", "Nuevo", "Jaca")), 0);
     ASSERT_EQ(dat_close(kClientes), 0);
-    dir.make_file("clientes.DIR", old_index);
-    dir.make_file("clientes.DRT");
-    const std::string set = backup();
-    EXPECT_FALSE(dir.exists("clientes.DRT"));
-    EXPECT_EQ(test::pair_problem(dir.read(set + "/clientes.FD"), dir.read(set + "/clientes.DIR"), kLayout), "");
-    EXPECT_EQ(test::pair_live_records(dir.read(set + "/clientes.FD"), 36).size(), 4u);
+    const std::string data = dir.read("clientes.FD");
+    for (const bool read_here : {false, true}) {
+        SCOPED_TRACE(read_here ? "read here" : "closed here");
+        dir.make_file("clientes.FD", data);
+        dir.make_file("clientes.DIR", old_index);
+        dir.make_file("clientes.DRT");
+        if (read_here) {
+            ASSERT_LE(dat_open(kClientes, open_mode::kReadOnly), 2);
+        }
+        const std::string set = backup();
+        EXPECT_FALSE(dir.exists("clientes.DRT"));
+        EXPECT_EQ(test::pair_problem(dir.read(set + "/clientes.FD"), dir.read(set + "/clientes.DIR"), kLayout), "");
+        EXPECT_EQ(test::pair_live_records(dir.read(set + "/clientes.FD"), 36).size(), 4u);
+        EXPECT_EQ(data_context().ctrl[kClientes - 1].is_open(), read_here);
+        ASSERT_EQ(dat_close(kClientes), 0);
+        std::filesystem::remove_all(dir.os(set));
+    }
 }
 
 TEST_F(BackupTest, IncrementalSetsLinkUnchangedFilesAndCountThem) {
