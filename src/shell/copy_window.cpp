@@ -1,5 +1,6 @@
 #include "shell/copy_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/arena.h"
@@ -70,9 +71,11 @@ private:
 // The progress window for as long as this lives.
 class ProgressShown {
 public:
+    // Without a range the bar runs endless.
     explicit ProgressShown(int range) {
         screens::ProgressOpen open;
-        open.range = range;
+        open.range = range > 0 ? range : kRestoreRange;
+        open.endless = range <= 0;
         opened_ = screens::progress_open(open) == 0;
     }
     ~ProgressShown() {
@@ -116,7 +119,7 @@ ErrCode backup(const std::string& start) {
         folder = folder_choose(start, msg_text("0049"));
     }
     if (folder.empty()) return err::kCancelled;
-    const ProgressShown progress(data::decl_file_count() * 2);
+    const ProgressShown progress(std::max(1, data::decl_file_count() * 2));
     const LowLevelHook hook(&backup_progress);
     data::BackupReport report;
     if (ErrCode e = data::backup_take(folder, hook.routine(), report)) return e;
@@ -147,7 +150,7 @@ ErrCode restore(const std::string& start) {
         return core::err_raise(core::kRaiseIfFirst, core::Origin::DataFile, err::kPermissionDenied);
     }
     shell_context().copy_pieces = 0;
-    const ProgressShown progress(kRestoreRange);
+    const ProgressShown progress(0);
     const LowLevelHook hook(&restore_progress);
     if (ErrCode e = data::restore_pair(plan, hook.routine())) return e;
     show_done(chosen);

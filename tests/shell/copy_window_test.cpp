@@ -17,6 +17,7 @@
 #include "platform/os_tree.h"
 #include "platform/ui_session.h"
 #include "shell/copy_window.h"
+#include "shell/file_chooser.h"
 
 namespace vtl::shell {
 namespace {
@@ -90,6 +91,16 @@ TEST_F(CopyWindowTest, WithoutAManifestTheRestoreAsksFirst) {
     EXPECT_EQ(run("1", "file hand/clientes.FD\n"), core::err::kCancelled);
     EXPECT_EQ(run("1", "file hand/clientes.FD\nanswer S\n"), 0);
     EXPECT_EQ(dir.read("clientes.FD"), dir.read("hand/clientes.FD"));
+}
+
+TEST_F(CopyWindowTest, TheFileChooserOffersItsKindThenEverythingAndTakesTheScriptsFile) {
+    EXPECT_EQ(file_chooser_filter(chooser_kind::kPdf), "Ficheros PDF (*.PDF)|*.PDF|Todos (*.*)|*.*");
+    EXPECT_EQ(file_chooser_filter(chooser_kind::kStructure | chooser_kind::kAppPrefix),
+              "Ficheros de Estructura (*.DAT)|*.DAT|Todos (*.*)|*.*");
+    EXPECT_EQ(file_chooser_filter(0), "Todos (*.*)|*.*");
+    ASSERT_FALSE(platform::action_script().parse("file bk/VT_1/clientes.FD\nfile\n", "t.script"));
+    EXPECT_EQ(file_chooser(ChooserMode::Open, chooser_kind::kKeepFolder), "bk\\VT_1\\clientes.FD");
+    EXPECT_EQ(file_chooser(ChooserMode::Save, chooser_kind::kPdf), "");
 }
 
 }  // namespace
