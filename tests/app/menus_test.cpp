@@ -163,7 +163,9 @@ TEST(RunOption, EachWindowTypeAnswersAsServedOrNotYet) {
         {"\"/RUN:'MantMain NADA'\"", 164, "NADA.PAN"},
         {"\"/RUN:'LnManMain FACTURAS'\"", 163, "Proceso no definido"},
         {"\"/RUN:'Report LISTCLI'\"", 163, "Proceso no definido"},
-        {"\"/RUN:'Copy 0'\"", 163, "Proceso no definido"},
+        // The backup window with nobody to choose its folder; a mode it lacks.
+        {"\"/RUN:'Copy 0'\"", 0, "Cancelado por el usuario"},
+        {"\"/RUN:'Copy 7'\"", 148, "Copy 7"},
         // Unquoted, the value is in capitals: no type is called EXPEVAL.
         {"/RUN:ExpEval", 163, "Proceso no definido"},
         {"\"/RUN:'FileTrans'\"", 148, "FileTransWizzard"},
