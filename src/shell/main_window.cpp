@@ -149,8 +149,12 @@ int close_request() {
     // The close an exhausted script gives has no one left to answer.
     if (script_exhausted()) return 1;
     const core::ScratchScope scope;
-    const core::StrVal text = msg_format("0033", {screens_count, windows});
-    return confirm(text.view());
+    // The question's two lines are parted by a tab, LF and CR in the
+    // catalogue: the box gets one line break.
+    std::string text(msg_format("0033", {screens_count, windows}).view());
+    for (std::size_t at = text.find("\t\n\r"); at != std::string::npos; at = text.find("\t\n\r", at))
+        text.replace(at, 3, "\r\n");
+    return confirm(text);
 }
 
 core::ErrCode main_action(int, int action) {

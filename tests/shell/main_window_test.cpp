@@ -65,7 +65,9 @@ TEST_F(MainWindowTest, AuxStatBit32ClosesWithoutAsking) {
     expr::sysvar_set(expr::SysVar::AuxStat, 0);
     EXPECT_EQ(shell::close_request(), 0);
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_NE(boxes[0].find("Recuerde sus Copias de Seguridad"), std::string::npos);
+    // The whole question, its two lines parted by one line break.
+    EXPECT_EQ(boxes[0], "Solicitud de Informaci\xF3n|Recuerde sus Copias de Seguridad\r\n\xBF"
+                        "Desea Cerrar la aplicacion? (0 Pantallas, 1 Ventanas)");
 }
 
 TEST_F(MainWindowTest, TheLogoFallsBackToThePartnerFileAndTheWindowStaysWithoutEither) {
