@@ -354,6 +354,8 @@ core::ErrCode accept_win_select(std::string_view form_text, int flags, int* stat
     s.param_depth = depth;
     s.window = win_top();
     s.runtime = win_top_runtime();
+    // KEYMAP% becomes _KEYMAP whenever the window is current.
+    if (WindowRuntime* r = runtime_at(s.runtime)) r->keymap = def.keymap;
     const std::string open = param_read(def.params, "OPEN$");
     if (!open.empty()) {
         const core::ScratchScope scope;
@@ -385,18 +387,45 @@ core::ErrCode accept_win_select(std::string_view form_text, int flags, int* stat
     return cerr::kOk;
 }
 
-core::ErrCode screen_set_win(int) {
+core::ErrCode screen_set_win(int flags) {
     const int state = screen_state_current_index();
     const Form f = form_of(state);
     if (f.def == nullptr) return cerr::kOk;
+    f.s->lines_apart = (flags & set_win::kLinesApart) != 0;
+    if ((flags & set_win::kDeferred) != 0) {
+        // Made when the window is first painted (its first activation).
+        f.s->controls_pending = true;
+        return cerr::kOk;
+    }
+    return screen_controls_create(state);
+}
+
+core::ErrCode screen_controls_create(int state) {
+    const Form f = form_of(state);
+    if (f.def == nullptr) return cerr::kOk;
+    f.s->controls_pending = false;
     platform::WindowLayer& layer = platform::window_layer();
+    // The BOUNDS$ range of a window that shows it as grid lines gets no
+    // controls here: the grid's columns are those fields.
+    const int lo = std::min(f.def->first_nav, f.def->last_nav);
+    const int hi = std::max(f.def->first_nav, f.def->last_nav);
+    const bool apart = f.s->lines_apart && lo > 0;
     for (int i = 1; i <= f.def->field_count; ++i) {
         const ScreenField& field = f.def->fields[static_cast<std::size_t>(i) - 1];
         if (field.edit_pos == kHiddenPos || field.buf_width == 0) continue;
-        if (const core::ErrCode e = control_field(f.s->window, i, field, "")) return e;
+        if (apart && i >= lo && i <= hi) continue;
+        if (layer.control_exists(f.s->window, field_control(i))) continue;
+        if (const core::ErrCode e = control_field(f.s->window, i, field, field_text(*f.s, i))) return e;
         if ((field.flags & field_flag::kEditable) == 0) layer.enable_control(f.s->window, field_control(i), false);
     }
     return cerr::kOk;
+}
+
+core::ErrCode screen_controls_pending(int runtime) {
+    const int state = screen_state_of_runtime(runtime);
+    const ScreenState* s = screen_state_at(state);
+    if (s == nullptr || !s->controls_pending) return cerr::kOk;
+    return screen_controls_create(state);
 }
 
 void screen_action_set(ActionHandler action, FollowUpHandler follow_up, ProcessHook hook) {
@@ -504,6 +533,10 @@ core::ErrCode form_serve(int state) {
     layer.show_window(window);
     layer.activate_window(window);
     f = form_of(state);
+    if (f.s != nullptr) {
+        if (const core::ErrCode e = screen_controls_pending(f.s->runtime)) return e;
+        keymap_set(f.def->keymap);
+    }
     if (f.def != nullptr && current_field(*f.s) == 0)
         if (const int first = first_editable(*f.def)) focus_field(*f.s, first);
     win_run(window);

@@ -45,8 +45,21 @@ core::ErrCode accept_with_handler(std::string_view title, std::string_view form_
 // form text: items, definition, window state, labels, size. The state
 // becomes current.
 core::ErrCode accept_win_select(std::string_view form_text, int flags, int* state);
-// Creates the current state's input controls.
+namespace set_win {
+// The controls are made when the window is first painted, not now.
+inline constexpr int kDeferred = 0x01;
+// The BOUNDS$ range are the lines of a grid (documents): only the fields
+// before the first bound and after the last get input controls.
+inline constexpr int kLinesApart = 0x04;
+}  // namespace set_win
+
+// Creates the current state's input controls (flags above).
 core::ErrCode screen_set_win(int flags);
+// Creates the state's input controls now (those that exist stay), each
+// showing its field's stored text.
+core::ErrCode screen_controls_create(int state);
+// The deferred controls of a window runtime's state, on its first paint.
+core::ErrCode screen_controls_pending(int runtime);
 // Installs the current state's handlers (refused while its runtime is
 // locked).
 void screen_action_set(ActionHandler action, FollowUpHandler follow_up, ProcessHook hook);
