@@ -42,6 +42,8 @@ constexpr int kLastFormSlot = 6;           // environment (9, 6), (9, 7), (9, 1)
 constexpr int kLastValuesSlot = 7;
 constexpr int kLastConditionSlot = 1;
 constexpr std::string_view kScrBack = "SCRBACK=";
+constexpr std::string_view kScanVariable = "_SCAN$";
+constexpr std::size_t kScanMax = 20;        // characters of a scanned code
 constexpr std::array<std::string_view, 6> kOperators = {">", "<", "==", ">=", "<=", "<>"};
 
 struct Form {
@@ -543,6 +545,46 @@ core::ErrCode form_serve(int state) {
     f = form_of(state);
     if (f.s == nullptr) return cerr::kCancelled;
     return f.s->confirmed ? cerr::kOk : cerr::kCancelled;
+}
+
+core::ErrCode screen_scanned(int state, std::string_view code) {
+    Form f = form_of(state);
+    if (f.def == nullptr) return cerr::kOk;
+    code = code.substr(0, std::min(code.size(), kScanMax));
+    {
+        const core::ScratchScope scope;
+        if (const core::ErrCode e = expr::var_store(core::strval_of(kScanVariable),
+                                                    expr::Value::of_text(core::strval_of(code))))
+            return e;
+    }
+    const int field = current_field(*f.s);
+    if (field < 1 || field > f.def->field_count) return cerr::kOk;
+    // SCANWIN$ true: the field is emptied and its window asked for.
+    const std::string window_when = param_read(f.def->params, "SCANWIN$", field);
+    if (!window_when.empty()) {
+        const core::ScratchScope scope;
+        const core::ErrCode c = expr::expr_condition(core::strval_of(window_when));
+        if (c >= cerr::kFirstError) return c;
+        if (c == 1) {
+            if (const core::ErrCode e = field_store(state, field, "", store_flag::kTyped)) return e;
+            f = form_of(state);
+            if (f.s != nullptr) platform::window_layer().post_action(f.s->window, act::kScanWindow);
+            return cerr::kOk;
+        }
+    }
+    // Otherwise SCANSET$ makes the field's value from the code, and the
+    // focus moves on.
+    const std::string set = param_read(f.def->params, "SCANSET$", field);
+    if (set.empty()) return cerr::kOk;
+    std::string value;
+    {
+        const core::ScratchScope scope;
+        const core::StrVal text = expr::expr_eval_text(core::strval_of(set));
+        if (const core::ErrCode e = core::strval_error_of(text)) return e;
+        value.assign(text.view());
+    }
+    if (const core::ErrCode e = field_store(state, field, value, store_flag::kTyped)) return e;
+    return move(state, 1);
 }
 
 void form_free(int state) {

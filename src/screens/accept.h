@@ -74,6 +74,13 @@ core::ErrCode accept_action(int runtime, int action);
 // failure.
 core::ErrCode form_serve(int state);
 
+// A code the scanner read while the state's form is current: it goes into
+// _SCAN$ (at most 20 characters). On the current field, a SCANWIN$ entry
+// that holds empties the field and asks for its window (action 18);
+// otherwise its SCANSET$ entry, when given, computes the field's value
+// (from _SCAN$) and the focus moves to the next field.
+core::ErrCode screen_scanned(int state, std::string_view code);
+
 // Frees a form: its state, runtime, window and definition, the parameter
 // entry, the geometry.
 void form_free(int state);

@@ -247,3 +247,41 @@ TEST_F(Accepts, KeymapIsTheFormsWhileItIsCurrent) {
 
 }  // namespace
 }  // namespace vtl::screens
+
+namespace vtl::screens {
+namespace {
+
+std::vector<int> g_actions;
+core::ErrCode record_action(int runtime, int action) {
+    g_actions.push_back(action);
+    return accept_action(runtime, action);
+}
+
+TEST_F(Accepts, AScannedCodeFillsTheFieldBySCANSETOrAsksForItsWindowBySCANWIN) {
+    platform::WindowId window = platform::kNoWindow;
+    const int state = build("'Art:':'A8':ART$,'Lote:':'A6':LOTE$ /SCANSET$=\"FN$MIDS(_SCAN$;3;8)\":"
+                            "SCANWIN$=\"0,FN#SLEN(_SCAN$)>4\"",
+                            0, &window);
+    screen_state_set_current(state);
+    screen_action_set(&record_action, nullptr, nullptr);
+    g_actions.clear();
+    layer().activate_window(window);
+    ASSERT_EQ(screen_state_at(state)->cur_field, 1);
+    // Field 1: its SCANWIN$ is false, its SCANSET$ makes the value; the
+    // focus moves on. The code is kept to 20 characters.
+    ASSERT_EQ(screen_scanned(state, "8412345678905123456789XYZ"), 0);
+    EXPECT_EQ(eval("_SCAN$"), "84123456789051234567");
+    EXPECT_EQ(field_text(*screen_state_at(state), 1), "12345678");
+    EXPECT_EQ(screen_state_at(state)->cur_field, 2);
+    // Field 2: SCANWIN$ holds, so the field is emptied and its window asked for.
+    ASSERT_EQ(field_store(state, 2, "L-7", store_flag::kTyped), 0);
+    g_actions.clear();
+    ASSERT_EQ(screen_scanned(state, "LOTE99"), 0);
+    layer().pump();   // the posted action arrives
+    EXPECT_EQ(field_text(*screen_state_at(state), 2), "");
+    EXPECT_EQ(g_actions, std::vector<int>{18});
+    form_free(state);
+}
+
+}  // namespace
+}  // namespace vtl::screens
