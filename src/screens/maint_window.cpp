@@ -168,6 +168,13 @@ core::ErrCode build(std::string_view args, int options, int* state_out) {
         ScreenState& kept = *screen_state_at(state);
         kept.file_state = data::dat_save_state(d.main_file);
         kept.has_file_state = true;
+        // What another window typed into the record is its own, put back
+        // when this one closes: this window starts from the record as
+        // stored (or from none), so its moves never save those edits.
+        if (maint_record_stored(d.main_file))
+            data::dat_copy_buffer(d.main_file, data::CopyDirection::SavedToWorking);
+        else
+            data::dat_clear(d.main_file, false);
     }
     if (const core::ErrCode e = position(state, options)) return e;
     screen_state_set_current(state);

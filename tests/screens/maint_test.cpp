@@ -299,7 +299,10 @@ TEST_F(Maint, ALookupWindowPutsBackTheCallersRecordPositionStatusAndOpenSet) {
     const int caller = state;
     ASSERT_EQ(field_store(caller, 2, "A medio escribir", store_flag::kTyped), 0);
     const data::DataFileState changed = data::dat_save_state(1);
+    const std::string on_disk = dir.read("clientes.FD");
     EXPECT_EQ(field_window_open(caller, 2), 0) << error_text();
+    // The caller's edit was neither shown as the lookup's nor saved by its move.
+    EXPECT_EQ(dir.read("clientes.FD"), on_disk);
     const data::DataFileState after = data::dat_save_state(1);
     EXPECT_EQ(after.buffer, changed.buffer);
     EXPECT_EQ(after.position, before.position);
@@ -392,6 +395,43 @@ TEST_F(Maint, MantAuxPushesAndPopsTheScreensParametersAndRefusesTheRest) {
     EXPECT_EQ(maint_aux("0"), 163);
     EXPECT_EQ(error_text(), "PARM_FILE$");
     EXPECT_EQ(maint_aux("2"), 163);
+}
+
+}  // namespace
+}  // namespace vtl::screens
+
+namespace vtl::screens {
+namespace {
+
+TEST_F(Maint, TheStatementsOptionsAndTheScreensSettingsShapeTheWindow) {
+    // Edit mode from the start, over the record the file stands on; the
+    // tenth argument is _WMAXROW.
+    open("CLIENTES,,,,,,0x76,,,15");
+    EXPECT_EQ(s().mode, maint_mode::kEdit);
+    EXPECT_EQ(shown(1), "000001");
+    EXPECT_EQ(expr::sysvar_get(expr::SysVar::WMaxRow), 15);
+    maint_close(state);
+    // STATMSG$ naming a message, and the configured button labels.
+    dir.make_file("AVISO.PAN", dir.read("CLIENTES.PAN"));
+    dir.make_file("AVISO.PPN", dir.read("CLIENTES.PPN") + "STATMSG$=\"'0096'\"\r\n");
+    ASSERT_EQ(core::env_set(core::env::kSettings, 9, core::strval_of("N,I,A,S,U,B,G,X")), 0);
+    open("AVISO");
+    EXPECT_EQ(layer().title(window), "Busqueda [AvPag/RePag] \"Selecci\xF3n de Campos\"");
+    EXPECT_EQ(layer().text(window, 3001), "N");
+    EXPECT_EQ(layer().text(window, 3010), "X");
+    maint_close(state);
+    core::env_delete(core::env::kSettings, 9);
+    // An empty file starts with a new record; SET$'s second entry fills it.
+    dir.make_file("FACT.PAN", "00202N:\r\n10205030106N\r\n10305030308A\r\n");
+    dir.make_file("FACT.PPN", "FILEDEF$=\",,facturas\"\r\nOPEN$=\"facturas\"\r\nSET$=\",CLIENTE{facturas}='000002'\"\r\n");
+    open("FACT");
+    EXPECT_EQ(s().mode, maint_mode::kNew);
+    play("click 3001\n");
+    EXPECT_EQ(shown(2), "000002");
+    // What SET$ put there is no one's typing: moving on writes nothing.
+    play("click 3005\n");
+    EXPECT_EQ(s().mode, maint_mode::kSearch);
+    EXPECT_EQ(eval("FN#FLEN('facturas')"), "");
 }
 
 }  // namespace
