@@ -68,7 +68,7 @@ void expect_manifest_matches(const std::string& set) {
         pclose(p);
         EXPECT_EQ(digest, std::string(out, 64)) << path;
     }
-    EXPECT_EQ(files, 2);  // the customers' pair: no other declared file has data
+    EXPECT_EQ(files, 8);  // the pairs of the files with data: customers, articles, delivery notes and lines
 }
 
 void damage(const std::string& path) {
