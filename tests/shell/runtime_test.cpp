@@ -202,7 +202,7 @@ TEST_F(RuntimeTest, ADictionaryMissingHereIsFoundInDpathOnTheSecondTry) {
     std::filesystem::rename(folder_.os("VTDICC.DAT"), folder_.os("defs/VTDICC.DAT"));
     const std::string line = "ventalio /DPATH:'" + folder_.path() + "/defs'";
     ASSERT_EQ(start("VTLAPL00:ZarozErevu", 2, line), 0) << shown_;
-    EXPECT_EQ(data::decl_file_count(), 4);
+    EXPECT_EQ(data::decl_file_count(), 6);   // the test shop's files
     EXPECT_EQ(env_text(0, core::env::kDocPath), folder_.path() + "/defs");  // as DPATH gives it
 }
 
