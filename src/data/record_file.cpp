@@ -57,7 +57,10 @@ ErrCode open_index(FileRef& ref, const std::string& name) {
     const core::FileOpen o = open_part(name, ref.read_only());
     if (!o.ok()) return o.code;
     index.index_handle = o.handle;
-    return dat_index_open(ref);
+    const ErrCode e = dat_index_open(ref);
+    // A repair may have completed a torn last record: the size is asked again.
+    ref.ctrl->data_bytes = -1;
+    return e;
 }
 
 // Opens the data file of a writer and takes its lock, so that no other
@@ -234,6 +237,7 @@ ErrCode dat_refresh(int file, ErrCode code) {
     DataFileCtrl& c = *ref.ctrl;
     // The data file may be another one afterwards: search probes map it anew.
     dat_index_forget_data(*ref.index);
+    c.data_bytes = -1;
     // A copy of a reorganisation read instead of the data file may be gone.
     const std::string data_name = c.temp_data.empty() ? dat_reorganise_source(ref.number, c.open_flags) : c.data_name.str();
     const bool writer = !ref.read_only() && c.temp_data.empty();

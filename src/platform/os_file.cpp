@@ -256,6 +256,12 @@ std::int64_t OsFile::read_at(std::int64_t offset, char* dest, std::size_t n) {
     }
 }
 
+std::int64_t OsFile::count_read() {
+    if (fd_ < 0) return -EBADF;
+    if (owned_ && injected(OsOp::Read)) return -EIO;
+    return 0;
+}
+
 std::int64_t OsFile::read_char(char& out) {
     if (fd_ < 0) return -EBADF;
     if (owned_ && injected(OsOp::Read)) return -EIO;

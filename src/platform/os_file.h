@@ -83,6 +83,10 @@ public:
 
     // Up to n bytes at the offset: the count (0 at the end) or -errno.
     std::int64_t read_at(std::int64_t offset, char* dest, std::size_t n);
+    // A read of this file served from elsewhere (a mapping of it) counts as
+    // one read call, and an injected failure strikes it as it would strike
+    // read_at: 0, or -errno for the failure.
+    std::int64_t count_read();
     // One character of standard input as a code page 1252 byte: 1, 0 at the
     // end, or -errno.
     std::int64_t read_char(char& out);

@@ -112,6 +112,8 @@ struct ScreenState {
     bool confirmed = false;              // the form ended by a confirmation
     bool finished = false;               // by Ctrl+End (reported as key 0)
     bool opened_files = false;           // its OPEN$ set is put back when it closes
+    bool controls_pending = false;       // its input controls wait for the first paint
+    bool lines_apart = false;            // its BOUNDS$ range is a grid's (no controls)
     int param_depth = 0;                 // the parameter stack's depth before its entry
     core::ErrCode result = 0;            // what the confirmation or cancel answered
     // Maintenance windows.
