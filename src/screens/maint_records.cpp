@@ -10,6 +10,7 @@
 #include "data/record_actions.h"
 #include "data/record_buffer.h"
 #include "data/record_command.h"
+#include "data/transaction.h"
 #include "expr/language/evaluator.h"
 #include "platform/key_actions.h"
 #include "screens/field_store.h"
@@ -144,6 +145,23 @@ core::ErrCode maint_move(int file, std::uint8_t flags, std::string_view prefix) 
     }
 }
 
+namespace {
+
+// A record write with its rules is one transaction: whatever fails, the
+// record and every record its rules changed are left as they were.
+core::ErrCode atomic_command(std::uint16_t flags, int file, core::StrVal rules, core::StrVal key) {
+    data::txn_begin();
+    const core::ErrCode e = data::dat_command(flags, file, rules, key);
+    if (failed(e)) {
+        data::txn_rollback();
+        return e;
+    }
+    if (const core::ErrCode c = data::txn_commit()) return c;
+    return e;
+}
+
+}  // namespace
+
 core::ErrCode maint_save_step(int state, std::uint16_t flags, bool insert, bool* wrote) {
     *wrote = false;
     const Window w = window_of(state);
@@ -156,14 +174,14 @@ core::ErrCode maint_save_step(int state, std::uint16_t flags, bool insert, bool*
     const std::uint16_t operation = flags & data::command_flag::kOperation;
     if (operation == data::command_flag::kDelete) {
         if (!maint_record_stored(w.file)) return cerr::kOk;
-        const core::ErrCode e = data::dat_command(flags & kSaveBits, w.file, rule_list, no_key);
+        const core::ErrCode e = atomic_command(flags & kSaveBits, w.file, rule_list, no_key);
         *wrote = e == cerr::kOk;
         return e;
     }
     const bool stored = maint_record_stored(w.file);
     if (stored && !insert) {
         if (!maint_record_changed(w.file)) return cerr::kOk;
-        const core::ErrCode e = data::dat_command(kRewrite, w.file, rule_list, no_key);
+        const core::ErrCode e = atomic_command(kRewrite, w.file, rule_list, no_key);
         *wrote = e == cerr::kOk;
         return e;
     }
@@ -174,7 +192,7 @@ core::ErrCode maint_save_step(int state, std::uint16_t flags, bool insert, bool*
         if (data::dat_ref(w.file, ref) == cerr::kOk) ref.ctrl->status = data::status_code(data::Status::KeyExists);
         return data::status_code(data::Status::KeyExists);
     }
-    const core::ErrCode e = data::dat_command(kInsert, w.file, rule_list, no_key);
+    const core::ErrCode e = atomic_command(kInsert, w.file, rule_list, no_key);
     *wrote = e == cerr::kOk || e == data::status_code(data::Status::Duplicate);
     return e;
 }

@@ -69,7 +69,7 @@ TEST_F(OpenSetTest, TheLockOfAnExclusiveEntryIsTakenAndGivenBack) {
 
 TEST_F(OpenSetTest, RefusedEntriesChangeNothing) {
     ASSERT_EQ(set("clientes"), 0);
-    for (const char* list : {"nada", "clientes;x", "clientes;256", "7;1", "0", "", "clientes,", "clientes;-1"}) {
+    for (const char* list : {"nada", "clientes;x", "clientes;256", "9;1", "0", "", "clientes,", "clientes;-1"}) {
         core::env_delete(core::env::kEnvVar, core::env::kErrorText);
         EXPECT_EQ(set(list), 166) << list;
         EXPECT_EQ(flags(), "8,0,0,0") << list;

@@ -67,6 +67,36 @@ TEST_F(TransactionTest, ARollbackGivesBackTheBytesAndIndexesThatFollowThem) {
     expect_pairs_agree("rollback");
 }
 
+TEST_F(TransactionTest, AFileClosedDuringTheTransactionIsRolledBackToo) {
+    open_both();
+    ASSERT_EQ(txn_begin(), 0);
+    ASSERT_EQ(save_work(), 0);
+    // Closing saves the lines file's index with the changes in it.
+    ASSERT_EQ(dat_close(kLineas), 0);
+    ASSERT_EQ(txn_rollback(), 0);
+    EXPECT_EQ(files(), before_);
+    // Its mark makes the next open rebuild the index from the data restored.
+    EXPECT_TRUE(dir.exists("lineas.DRT"));
+    open_both();
+    ASSERT_EQ(dat_close_all(), 0);
+    expect_pairs_agree("closed during the transaction");
+}
+
+TEST_F(TransactionTest, EveryFileOfATransactionSharesTheJournalsFolder) {
+    // A third file in a folder of its own.
+    dir.make_dir("otra");
+    ASSERT_EQ(data::declare_file(3, core::strval_of("notas"), core::strval_of(dir.runtime("otra"))), 0);
+    ASSERT_EQ(data::declare_field(core::strval_of("NOTA"), 6, 'A'), 0);
+    open_both();
+    ASSERT_LT(dat_open(3, 0), core::err::kFirstError);
+    ASSERT_EQ(txn_begin(), 0);
+    ASSERT_EQ(save_work(), 0);
+    EXPECT_EQ(insert(3, "N1"), core::err::kNotHandled);
+    EXPECT_EQ(error_text(), dir.runtime("otra") + "\\notas.FD");
+    ASSERT_EQ(txn_rollback(), 0);
+    EXPECT_EQ(files(), before_);
+}
+
 TEST_F(TransactionTest, NestedLevelsJoinTheOutermost) {
     open_both();
     ASSERT_EQ(txn_begin(), 0);
