@@ -12,6 +12,8 @@
 #include "core/text_format.h"
 #include "core/text_ops.h"
 #include "expr/language/evaluator.h"
+#include "screens/maint_window.h"
+#include "shell/copy_window.h"
 #include "shell/field_help.h"
 #include "shell/reorg_window.h"
 #include "shell/session_state.h"
@@ -72,9 +74,9 @@ core::ErrCode app_callback(int stage) {
 // Every window command first checks that no other run took the session
 // over (139). The application's own windows: the file-transfer program
 // answers that it is not there (148 naming it); Reorg rebuilds a chosen
-// record file; the maintenance and document windows are not served yet
-// (163, "Proceso no definido"). Every other command goes on to the
-// runtime's dispatch.
+// record file; Copy backs up or restores; MantMain opens a maintenance window; the document windows
+// are not served yet (163, "Proceso no definido"). Every other command
+// goes on to the runtime's dispatch.
 core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
     if (const core::ErrCode e = shell::session_state(shell::session_stage::kCheck)) return e;
     if ((code & 0xFFFF) == 0) {
@@ -82,7 +84,9 @@ core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
             case shell::window_type::kFileTrans:
                 return core::env_set_error_text(kFileTransferAbsent, core::strval_of("FileTransWizzard"), false);
             case shell::window_type::kReorg: return shell::reorg_window();
+            case shell::window_type::kCopy: return shell::copy_window(parameters.view());
             case shell::window_type::kMantMain:
+                return screens::maint_main(parameters.view(), screens::kMantMenuOptions);
             case shell::window_type::kLnManMain:
                 return shell::window_dispatch_default(shell::kUnknownWindowType, parameters);
             default: break;

@@ -38,6 +38,8 @@ struct ShellContext {
     bool session_observer = false;
     // Records handed to the progress window by the reorganisation running.
     std::uint32_t reorg_done = 0;
+    // Pieces copied since a backup or restore began (its progress routine).
+    std::uint32_t copy_pieces = 0;
 };
 
 // The one shell context of the process. Constant-initialised, so it is
