@@ -171,7 +171,8 @@ TEST(SessionState, ARunKilledAtAFormIsRecoveredAtTheNextStartWithEveryRecord) {
     EXPECT_NE(r.text.find("Ultima sesion interrumpida"), std::string::npos) << r.text;
     EXPECT_NE(r.text.find("Proceso Completado Satisfactoriamente"), std::string::npos) << r.text;
     for (const char* line : {"clientes: 6 registros\n", "articulos: 5 registros\n",
-                             "facturas: sin fichero de datos", "lineas: sin fichero de datos"})
+                             "facturas: sin fichero de datos", "lineas: sin fichero de datos",
+                             "albaranes: 1 registro\n", "alblineas: 4 registros\n"})
         EXPECT_NE(r.text.find(line), std::string::npos) << line << "\n" << r.text;
     EXPECT_EQ(read(shop.path() + "/VTFSTAT.DAT"), "0");
     EXPECT_FALSE(fs::exists(shop.path() + "/facturas.FD"));
@@ -250,7 +251,14 @@ TEST(SessionState, TheRecoveryPageExamplesRunAsWritten) {
 
 TEST(SessionState, UtilidadesReorganizarRebuildsTheChosenFileOfTheBundledShop) {
     const ScratchFolder shop("vtl_reorg_menu_", Contents::BundledShop);
-    write(shop.path() + "/r.script", "menu 1509\npick 1\n");
+    // Command items are numbered from 1500 in the order of the menu file.
+    int item = 1500;
+    std::istringstream menu(read(shop.path() + "/P0MENU.PMT"));
+    for (std::string line; std::getline(menu, line);) {
+        if (line.find(",Reorg") != std::string::npos) break;
+        if (line.find(',') != std::string::npos) ++item;
+    }
+    write(shop.path() + "/r.script", "menu " + std::to_string(item) + "\npick 1\n");
     const RunResult r = vtl::test::run_program("ventalio", "", shop.path(), Collect::Err, "",
                                                "VENTALIO_SCRIPT=r.script VENTALIO_TRANSCRIPT=t.txt");
     EXPECT_EQ(r.status, 0) << r.text;

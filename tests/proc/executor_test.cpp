@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/env_table.h"
 #include "core/hooks.h"
+#include "core/pending_error.h"
 #include "platform/test_screen.h"
 #include "platform/ui_session.h"
 #include "platform/window_layer.h"
@@ -64,6 +66,15 @@ TEST_F(TraceTest, EndIsTracedAndFallingOffTheEndIsNot) {
     dir.make_file("PrcLog.txt");
     ASSERT_EQ(run("F.PDC"), 0);
     EXPECT_EQ(dir.read("PrcLog.txt"), "1\t X=1\r\n2\t Y=2\r\n");
+}
+
+TEST_F(TraceTest, ATraceThatCannotBeWrittenNeitherFailsNorMarksTheRun) {
+    file("F.PDC", "X=1\nY=X+1\n");
+    dir.make_dir("PrcLog.txt");
+    core::err_clear();
+    ASSERT_EQ(run("F.PDC"), 0);
+    EXPECT_EQ(core::err_pending().code, 0);
+    EXPECT_EQ(core::env_get(core::env::kEnvVar, core::env::kErrorText).len, 0);
 }
 
 // A record-file layer that counts the selections it restores.

@@ -5,6 +5,9 @@
 #include <sstream>
 #include <string>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "core/core_fixture.h"
 #include "core/env_table.h"
 #include "platform/os_path.h"
@@ -75,6 +78,31 @@ TEST_F(ErrorLogTest, HeadlessBoxesAreLoggedToo) {
     error_show(147);
     ::testing::internal::GetCapturedStderr();
     EXPECT_NE(read_log().find("Alerta de Mensaje Fatal\r\nError SINTAXERROR"), std::string::npos) << read_log();
+}
+
+TEST_F(ErrorLogTest, EntriesOfTwoProcessesWritingAtOnceNeverMix) {
+    constexpr int kEntries = 200;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        if (children[c] == 0) {
+            const std::string text(3000, static_cast<char>('a' + c));
+            for (int i = 0; i < kEntries; ++i) log_write(text, {});
+            ::_exit(0);
+        }
+    }
+    for (pid_t child : children) ::waitpid(child, nullptr, 0);
+    // Every entry is whole: its frame, then one text of one letter.
+    const std::string log = read_log();
+    int whole = 0;
+    for (std::size_t at = 0; at < log.size(); ++whole) {
+        ASSERT_EQ(log.compare(at, 31, "*****************************\r\n"), 0) << at;
+        const std::size_t text = log.find("\r\n", at + 31) + 2;
+        ASSERT_EQ(log.find_first_not_of(log[text], text), text + 3000) << at;
+        ASSERT_EQ(log.compare(text + 3000, 28, "\r\n**********************\r\n\r\n"), 0) << at;
+        at = text + 3000 + 28;
+    }
+    EXPECT_EQ(whole, 2 * kEntries);
 }
 
 TEST_F(ErrorLogTest, DefaultNameIsThePrefixAndLogTxt) {
