@@ -208,6 +208,8 @@ public:
     ErrCode add(const std::string& source) {
         if (!core::file_exists(sv(source))) return err::kOk;
         const std::string inside = backup_path_in_set(source);
+        // Two declared files on one data file: it is in the set once.
+        if (manifest_find(manifest, inside) != nullptr) return err::kOk;
         const std::string target = core::path_join(folder_, inside);
         ManifestEntry entry;
         entry.path = inside;
