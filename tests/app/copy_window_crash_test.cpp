@@ -82,6 +82,11 @@ class CopyCrash : public ::testing::Test {
 protected:
     CopyCrash() : shop_("vtl_copy_crash_", Contents::TestShop) {}
     void SetUp() override {
+        // The customers alone, so that every call of a run is struck in
+        // reasonable time: the other files go (a declared file without data
+        // has nothing in a set).
+        for (const char* other : {"articulos", "albaranes", "alblineas"})
+            for (const char* ext : {".FD", ".DIR"}) fs::remove(shop_.path() + "/" + other + ext);
         fs::create_directory(shop_.path() + "/bk");
         ASSERT_EQ(run_copy(shop_, "0", "file bk\n").status, 0);
         earlier_ = sets_in(shop_.path() + "/bk").at(0);
