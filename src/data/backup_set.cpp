@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <cerrno>
+
 #include <algorithm>
 #include <optional>
 #include <set>
@@ -206,6 +208,8 @@ public:
     ErrCode add(const std::string& source) {
         if (!core::file_exists(sv(source))) return err::kOk;
         const std::string inside = backup_path_in_set(source);
+        // Two declared files on one data file: it is in the set once.
+        if (manifest_find(manifest, inside) != nullptr) return err::kOk;
         const std::string target = core::path_join(folder_, inside);
         ManifestEntry entry;
         entry.path = inside;
@@ -430,12 +434,14 @@ ErrCode backup_take(std::string_view folder_in, CopyProgress progress, BackupRep
     if (result == 0) result = core::file_sync_folder(sv(core::path_join(temp, kManifestName)));
     if (result == 0) {
         // The final name: the first free one of the second.
-        result = err::kFileExists;
-        for (int n = 1; n <= kMostSetsPerSecond && result == err::kFileExists; ++n) {
+        // A folder is never renamed over one that holds anything (a set
+        // always holds its manifest): a taken name refuses the rename.
+        int e = EEXIST;
+        for (int n = 1; n <= kMostSetsPerSecond && (e == EEXIST || e == ENOTEMPTY); ++n) {
             report.set = core::path_join(folder, set_name(moment, n));
-            result = core::file_rename(sv(temp), sv(report.set));
+            e = platform::os_rename(os_temp, platform::os_path_resolve(report.set), false);
         }
-        if (result != 0) result = dat_fail(err::kFileIo, report.set);
+        result = e == 0 ? err::kOk : dat_fail(err::kFileIo, report.set);
     }
     if (result == 0) result = core::file_sync_folder(sv(report.set));
     if (result != 0) {

@@ -212,7 +212,9 @@ ErrCode restore_pair(const RestorePlan& plan, CopyProgress progress) {
     };
     ErrCode e = file_copy_stage(plan.data_source, dat_file_name(f, FileKind::Data), progress, data);
     if (e == 0) e = check_copy(data, plan.data_entry, plan.data_source);
-    if (e == 0 && !plan.data_entry && (ref.length() == 0 || data.check.size % ref.length() != 0))
+    // Whole records of this file's length, with a manifest too (a set of
+    // another shop may list a file of the same name).
+    if (e == 0 && (ref.length() == 0 || data.check.size % ref.length() != 0))
         e = dat_fail(err::kFileIo, plan.data_source);
     if (e == 0 && plan.has_index) {
         e = file_copy_stage(plan.index_source, dat_file_name(f, FileKind::Index), progress, index);

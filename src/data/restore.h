@@ -8,7 +8,8 @@
 // asks first, and the data file must hold whole records.
 //
 // Never a half pair: under the pair's locks the files are copied to
-// temporary names beside the pair, synced and checked; the mark of a
+// temporary names beside the pair, synced and checked (the data file must
+// hold whole records of the declared length); the mark of a
 // changed file is set; the data file, then the index, are renamed over the
 // old ones (the old data file kept under a second name until then and put
 // back on failure); the folder is synced and the mark removed. A crash in

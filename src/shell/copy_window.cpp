@@ -42,8 +42,7 @@ std::string msg_text(std::string_view key) {
 // The progress routines slot 23 holds meanwhile. A backup moves the bar
 // once per file (a piece that is the whole copy so far starts a file).
 ErrCode backup_progress(std::uint64_t total, std::uint32_t piece) {
-    if (total == piece) screens::progress_update(1);
-    else screens::progress_update(0);
+    screens::progress_update(total == piece ? 1 : 0);
     return screens::progress_cancelled() ? err::kCancelled : err::kOk;
 }
 

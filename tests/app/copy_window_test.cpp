@@ -68,7 +68,12 @@ void expect_manifest_matches(const std::string& set) {
         pclose(p);
         EXPECT_EQ(digest, std::string(out, 64)) << path;
     }
-    EXPECT_EQ(files, 8);  // the pairs of the files with data: customers, articles, delivery notes and lines
+    // Every file of the set but the manifest; facturas and lineas have no data.
+    int in_set = -1;
+    for (const auto& e : fs::directory_iterator(set)) in_set += e.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(files, in_set);
+    EXPECT_TRUE(fs::exists(set + "/clientes.FD"));
+    EXPECT_FALSE(fs::exists(set + "/facturas.FD"));
 }
 
 void damage(const std::string& path) {

@@ -84,6 +84,17 @@ TEST_F(RestoreTest, ABadChoiceOrADamagedSetChangesNothing) {
         {"changed index", [&] { flip(set_ + "/clientes.DIR"); }, "/clientes.FD", core::err::kFileIo, "/clientes.DIR"},
         {"index not listed", [this] { std::filesystem::remove(dir.os(set_ + "/clientes.DIR")); }, "/clientes.FD",
          core::err::kFileIo, "/clientes.DIR"},
+        {"records of another length, vouched for",
+         [this] {
+             const std::string data = dir.read(set_ + "/clientes.FD") + "0000";
+             dir.make_file(set_ + "/clientes.FD", data);
+             Manifest m;
+             ASSERT_TRUE(manifest_parse(dir.read(set_ + "/MANIFEST.TXT"), m));
+             for (ManifestEntry& e : m.files)
+                 if (e.path == "clientes.FD") e = ManifestEntry{e.path, static_cast<std::int64_t>(data.size()), core::sha256_hex(data)};
+             dir.make_file(set_ + "/MANIFEST.TXT", manifest_text(m));
+         },
+         "/clientes.FD", core::err::kFileIo, "/clientes.FD"},
         {"cut manifest",
          [this] {
              const std::string m = dir.read(set_ + "/MANIFEST.TXT");
