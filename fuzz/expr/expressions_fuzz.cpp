@@ -9,33 +9,14 @@
 #include <string>
 #include <string_view>
 
-#include <unistd.h>
-
 #include "core/arena.h"
 #include "core/context.h"
 #include "expr/language/evaluator.h"
-#include "platform/window_layer.h"
+#include "scratch_session.h"
 
 namespace {
 
-class ImpatientScreen final : public vtl::platform::WindowLayer {
-public:
-    bool headless() const override { return true; }
-    void notice(std::string_view) override {}
-    bool pump() override { return ++pumps_ % 4 != 0; }
-
-private:
-    long pumps_ = 0;
-};
-
-bool start() {
-    char folder[] = "/tmp/vtl-fuzz-expr-XXXXXX";
-    if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) return false;
-    static ImpatientScreen screen;
-    vtl::platform::window_layer_install(&screen);
-    vtl::core::core_configure(512, vtl::core::kKeepCapacity);
-    return vtl::core::core_start() == vtl::core::err::kOk;
-}
+bool start() { return vtl::fuzz::scratch_session_start("expr"); }
 
 }  // namespace
 

@@ -4,8 +4,6 @@
 // with and without the parameter prefix. No input may crash, upset the
 // sanitizers or leave the arena above its level. Files the expressions
 // write land in a scratch folder.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,32 +13,15 @@
 #include "core/arena.h"
 #include "core/context.h"
 #include "expr/stores/var_lifecycle.h"
-#include "platform/window_layer.h"
 #include "screens/form_text.h"
 #include "screens/param_codes.h"
 #include "screens/param_list.h"
 #include "screens/screen_def.h"
+#include "scratch_session.h"
 
 namespace {
 
-class ImpatientScreen final : public vtl::platform::WindowLayer {
-public:
-    bool headless() const override { return true; }
-    void notice(std::string_view) override {}
-    bool pump() override { return ++pumps_ % 4 != 0; }
-
-private:
-    long pumps_ = 0;
-};
-
-bool start() {
-    char folder[] = "/tmp/vtl-fuzz-form-XXXXXX";
-    if (::mkdtemp(folder) == nullptr || ::chdir(folder) != 0) return false;
-    static ImpatientScreen screen;
-    vtl::platform::window_layer_install(&screen);
-    vtl::core::core_configure(512, vtl::core::kKeepCapacity);
-    return vtl::core::core_start() == vtl::core::err::kOk && vtl::expr::sysvars_create() == vtl::core::err::kOk;
-}
+bool start() { return vtl::fuzz::scratch_session_start("form") && vtl::expr::sysvars_create() == vtl::core::err::kOk; }
 
 }  // namespace
 

@@ -475,6 +475,16 @@ bool file_at_end(FileHandle h) {
     return s->pos >= s->file.size();
 }
 
+ErrCode file_truncate(FileHandle h, FileOffset size) {
+    FileSlot* s = file_slot(h);
+    if (s == nullptr) return not_open().code;
+    const int e = s->file.truncate(size);
+    file_forget_ahead(*s);
+    if (e != 0) return file_record(s->name_view(), err::kWriteError, s->flags);
+    if (s->pos > size) s->pos = size;
+    return 0;
+}
+
 ErrCode file_sync(FileHandle h) {
     FileSlot* s = file_slot(h);
     if (s == nullptr) return not_open().code;

@@ -104,6 +104,19 @@ ErrCode file_close(FileHandle h);
 // handle that is not open.
 FileIo file_read(FileHandle h, FileOffset pos, std::span<char> dest, std::uint32_t count);
 
+// Hands each line from the current position to `each` (its bytes without
+// the line end, in `buffer`), until the end of the file, a read failure
+// (file_read's code) or the first code `each` answers other than 0.
+template <class Each>
+ErrCode file_each_line(FileHandle h, std::span<char> buffer, Each&& each) {
+    for (;;) {
+        const FileIo io = file_read(h, kPosCurrent, buffer, kReadLine);
+        if (io.code == kAtEnd) return err::kOk;
+        if (io.code != err::kOk) return io.code;
+        if (const ErrCode e = each(std::string_view(buffer.data(), io.bytes)); e != err::kOk) return e;
+    }
+}
+
 // The next line at the current position, built as the current entry of the
 // scratch arena (the caller's ScratchScope releases it); the error value
 // 130 at the end of the file, 145 when the arena has no room for the line,
@@ -132,6 +145,11 @@ FileOffset file_size(FileHandle h);
 
 // True when the current position is at or after the end.
 bool file_at_end(FileHandle h);
+
+// Cuts the file to `size` bytes: 0, 137 when the system refuses (or the
+// size is negative), 151 for a handle that is not open. Counted as a
+// write by the failure switch below.
+ErrCode file_truncate(FileHandle h, FileOffset size);
 
 // Asks the system to put the file's bytes on the disk: 0 or 137.
 ErrCode file_sync(FileHandle h);

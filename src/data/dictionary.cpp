@@ -98,18 +98,10 @@ ErrCode read_dictionary(DictLoad& load, std::string_view prefix, std::string_vie
     load.prefixes.push_back(upper(prefix));
 
     std::array<char, kDictLineLimit> buffer{};
-    ErrCode result = err::kOk;
-    for (;;) {
-        const core::FileIo io = core::file_read(f.handle, core::kPosCurrent, buffer, core::kReadLine);
-        if (io.code == core::kAtEnd) break;
-        if (io.code != err::kOk) {
-            result = io.code;
-            break;
-        }
+    const ErrCode result = core::file_each_line(f.handle, buffer, [&load](std::string_view line) {
         ++load.line;
-        result = dict_apply_line(load, std::string_view(buffer.data(), io.bytes));
-        if (result != err::kOk) break;
-    }
+        return dict_apply_line(load, line);
+    });
     core::file_close(f.handle);
 
     load.prefixes.pop_back();

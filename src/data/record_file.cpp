@@ -14,6 +14,7 @@
 #include "data/record_buffer.h"
 #include "data/reorganise.h"
 #include "data/selections.h"
+#include "data/transaction.h"
 
 namespace vtl::data {
 
@@ -178,6 +179,14 @@ ErrCode dat_open(int file, std::uint8_t flags) {
     }
     c.data_handle = data.handle;
     c.data_name.assign(data_name);
+    // A dead writer's transaction over this file is undone before its
+    // index is read.
+    if (writer && !ref.read_only()) {
+        if (ErrCode e = txn_recover_at_open(ref, c.data_handle)) {
+            release(ref);
+            return e;
+        }
+    }
     if (!ref.has_index()) {
         c.status = status_code(Status::End);
         return c.status;

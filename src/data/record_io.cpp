@@ -10,6 +10,7 @@
 #include "data/file_names.h"
 #include "data/file_ref.h"
 #include "data/key_index.h"
+#include "data/transaction.h"
 
 namespace vtl::data {
 
@@ -48,6 +49,7 @@ ErrCode dat_write_record(int file, std::uint32_t record) {
     if (b.empty()) return dat_buffer_check(ref.number);
     const std::uint32_t l = ref.length();
     if (ErrCode e = dirty_mark_set(ref)) return e;
+    if (ErrCode e = txn_before_change(ref, record)) return e;
     const core::FileOffset at = static_cast<core::FileOffset>(record) * l;
     const core::FileIo io = core::file_write(ref.ctrl->data_handle, at, std::string_view(b.data(), l));
     if (!io.ok() || io.bytes != l) {

@@ -38,25 +38,18 @@ ErrCode rel_load(int file, std::string_view folders, std::string_view prefix, St
         const core::FileOpen f = core::file_open(core::strval_of(path), core::open_flag::kReadOnly);
         if (!f.ok()) return dat_fail(f.code, name);
         std::array<char, kRuleLineLimit> buffer{};
-        ErrCode result = err::kOk;
-        for (;;) {
-            const core::FileIo io = core::file_read(f.handle, core::kPosCurrent, buffer, core::kReadLine);
-            if (io.code == core::kAtEnd) break;
-            if (io.code != err::kOk) {
-                result = io.code;
-                break;
-            }
-            const std::string_view line(buffer.data(), io.bytes);
+        const ErrCode result = core::file_each_line(f.handle, buffer, [&](std::string_view line) {
             int owner = 0, number = 0;
             if (!two_digits(line, owner) || owner != ref.number || !two_digits(line.substr(kNumberDigits), number))
-                continue;
+                return err::kOk;
             std::string_view text = line.substr(2 * kNumberDigits);
             while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
             if (c.rules.size() < base + number + 1) c.rules.resize(base + number + 1);
             std::string& slot = c.rules[base + number];
             if (!slot.empty()) slot.push_back(';');
             slot.append(text);
-        }
+            return err::kOk;
+        });
         core::file_close(f.handle);
         if (result != err::kOk) {
             c.rules.resize(base);

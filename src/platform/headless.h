@@ -55,6 +55,7 @@ public:
     bool headless() const override { return true; }
     void notice(std::string_view text) override;
     bool pump() override;
+    void discard_posted() override { posted_.clear(); }
 
     void set_box_sink(BoxSink sink) { sink_ = std::move(sink); }
     void set_answer_source(AnswerSource source) { answers_ = std::move(source); }

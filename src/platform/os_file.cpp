@@ -334,6 +334,19 @@ int OsFile::sync() {
     return ::fsync(fd_) == 0 ? 0 : errno;
 }
 
+int OsFile::truncate(std::int64_t size) {
+    if (fd_ < 0) return EBADF;
+    if (!owned_ || !seekable_ || size < 0) return EINVAL;
+    if (const std::optional<OsFaultMode> m = injected(OsOp::Write)) {
+        if (*m == OsFaultMode::Fail) return EIO;
+        die_now();
+    }
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
+}
+
 int OsFile::try_lock() {
     if (fd_ < 0) return EBADF;
     if (injected(OsOp::Lock)) return ENOLCK;

@@ -99,6 +99,10 @@ public:
     // The length of the file or -errno.
     std::int64_t size() const;
     int sync();
+    // Cuts the file to `size` bytes (a longer file keeps its bytes up to
+    // there; a shorter one is not lengthened by more than the system does):
+    // 0 or errno. Counted as a write; a torn one kills without cutting.
+    int truncate(std::int64_t size);
     // Takes an exclusive lock of the whole file without waiting (flock: it
     // belongs to this open of the file and goes with its close): 0,
     // EWOULDBLOCK when another open of the file holds it, or errno.

@@ -275,6 +275,9 @@ public:
     // Queues an action for a window; it arrives through the events from
     // the loop or the next pump.
     void post_action(WindowId window, int action);
+    // Drops the actions queued and not yet delivered (the session's end:
+    // their windows are gone).
+    virtual void discard_posted() {}
 
     // --- Modal helpers --------------------------------------------------
     // Like message boxes, these take their answer from the action script

@@ -42,6 +42,8 @@ constexpr int kLastFormSlot = 6;           // environment (9, 6), (9, 7), (9, 1)
 constexpr int kLastValuesSlot = 7;
 constexpr int kLastConditionSlot = 1;
 constexpr std::string_view kScrBack = "SCRBACK=";
+constexpr std::string_view kScanVariable = "_SCAN$";
+constexpr std::size_t kScanMax = 20;        // characters of a scanned code
 constexpr std::array<std::string_view, 6> kOperators = {">", "<", "==", ">=", "<=", "<>"};
 
 struct Form {
@@ -354,6 +356,8 @@ core::ErrCode accept_win_select(std::string_view form_text, int flags, int* stat
     s.param_depth = depth;
     s.window = win_top();
     s.runtime = win_top_runtime();
+    // KEYMAP% becomes _KEYMAP whenever the window is current.
+    if (WindowRuntime* r = runtime_at(s.runtime)) r->keymap = def.keymap;
     const std::string open = param_read(def.params, "OPEN$");
     if (!open.empty()) {
         const core::ScratchScope scope;
@@ -385,18 +389,45 @@ core::ErrCode accept_win_select(std::string_view form_text, int flags, int* stat
     return cerr::kOk;
 }
 
-core::ErrCode screen_set_win(int) {
+core::ErrCode screen_set_win(int flags) {
     const int state = screen_state_current_index();
     const Form f = form_of(state);
     if (f.def == nullptr) return cerr::kOk;
+    f.s->lines_apart = (flags & set_win::kLinesApart) != 0;
+    if ((flags & set_win::kDeferred) != 0) {
+        // Made when the window is first painted (its first activation).
+        f.s->controls_pending = true;
+        return cerr::kOk;
+    }
+    return screen_controls_create(state);
+}
+
+core::ErrCode screen_controls_create(int state) {
+    const Form f = form_of(state);
+    if (f.def == nullptr) return cerr::kOk;
+    f.s->controls_pending = false;
     platform::WindowLayer& layer = platform::window_layer();
+    // The BOUNDS$ range of a window that shows it as grid lines gets no
+    // controls here: the grid's columns are those fields.
+    const int lo = std::min(f.def->first_nav, f.def->last_nav);
+    const int hi = std::max(f.def->first_nav, f.def->last_nav);
+    const bool apart = f.s->lines_apart && lo > 0;
     for (int i = 1; i <= f.def->field_count; ++i) {
         const ScreenField& field = f.def->fields[static_cast<std::size_t>(i) - 1];
         if (field.edit_pos == kHiddenPos || field.buf_width == 0) continue;
-        if (const core::ErrCode e = control_field(f.s->window, i, field, "")) return e;
+        if (apart && i >= lo && i <= hi) continue;
+        if (layer.control_exists(f.s->window, field_control(i))) continue;
+        if (const core::ErrCode e = control_field(f.s->window, i, field, field_text(*f.s, i))) return e;
         if ((field.flags & field_flag::kEditable) == 0) layer.enable_control(f.s->window, field_control(i), false);
     }
     return cerr::kOk;
+}
+
+core::ErrCode screen_controls_pending(int runtime) {
+    const int state = screen_state_of_runtime(runtime);
+    const ScreenState* s = screen_state_at(state);
+    if (s == nullptr || !s->controls_pending) return cerr::kOk;
+    return screen_controls_create(state);
 }
 
 void screen_action_set(ActionHandler action, FollowUpHandler follow_up, ProcessHook hook) {
@@ -504,12 +535,56 @@ core::ErrCode form_serve(int state) {
     layer.show_window(window);
     layer.activate_window(window);
     f = form_of(state);
+    if (f.s != nullptr) {
+        if (const core::ErrCode e = screen_controls_pending(f.s->runtime)) return e;
+        keymap_set(f.def->keymap);
+    }
     if (f.def != nullptr && current_field(*f.s) == 0)
         if (const int first = first_editable(*f.def)) focus_field(*f.s, first);
     win_run(window);
     f = form_of(state);
     if (f.s == nullptr) return cerr::kCancelled;
     return f.s->confirmed ? cerr::kOk : cerr::kCancelled;
+}
+
+core::ErrCode screen_scanned(int state, std::string_view code) {
+    Form f = form_of(state);
+    if (f.def == nullptr) return cerr::kOk;
+    code = code.substr(0, std::min(code.size(), kScanMax));
+    {
+        const core::ScratchScope scope;
+        if (const core::ErrCode e = expr::var_store(core::strval_of(kScanVariable),
+                                                    expr::Value::of_text(core::strval_of(code))))
+            return e;
+    }
+    const int field = current_field(*f.s);
+    if (field < 1 || field > f.def->field_count) return cerr::kOk;
+    // SCANWIN$ true: the field is emptied and its window asked for.
+    const std::string window_when = param_read(f.def->params, "SCANWIN$", field);
+    if (!window_when.empty()) {
+        const core::ScratchScope scope;
+        const core::ErrCode c = expr::expr_condition(core::strval_of(window_when));
+        if (c >= cerr::kFirstError) return c;
+        if (c == 1) {
+            if (const core::ErrCode e = field_store(state, field, "", store_flag::kTyped)) return e;
+            f = form_of(state);
+            if (f.s != nullptr) platform::window_layer().post_action(f.s->window, act::kScanWindow);
+            return cerr::kOk;
+        }
+    }
+    // Otherwise SCANSET$ makes the field's value from the code, and the
+    // focus moves on.
+    const std::string set = param_read(f.def->params, "SCANSET$", field);
+    if (set.empty()) return cerr::kOk;
+    std::string value;
+    {
+        const core::ScratchScope scope;
+        const core::StrVal text = expr::expr_eval_text(core::strval_of(set));
+        if (const core::ErrCode e = core::strval_error_of(text)) return e;
+        value.assign(text.view());
+    }
+    if (const core::ErrCode e = field_store(state, field, value, store_flag::kTyped)) return e;
+    return move(state, 1);
 }
 
 void form_free(int state) {

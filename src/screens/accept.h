@@ -45,8 +45,21 @@ core::ErrCode accept_with_handler(std::string_view title, std::string_view form_
 // form text: items, definition, window state, labels, size. The state
 // becomes current.
 core::ErrCode accept_win_select(std::string_view form_text, int flags, int* state);
-// Creates the current state's input controls.
+namespace set_win {
+// The controls are made when the window is first painted, not now.
+inline constexpr int kDeferred = 0x01;
+// The BOUNDS$ range are the lines of a grid (documents): only the fields
+// before the first bound and after the last get input controls.
+inline constexpr int kLinesApart = 0x04;
+}  // namespace set_win
+
+// Creates the current state's input controls (flags above).
 core::ErrCode screen_set_win(int flags);
+// Creates the state's input controls now (those that exist stay), each
+// showing its field's stored text.
+core::ErrCode screen_controls_create(int state);
+// The deferred controls of a window runtime's state, on its first paint.
+core::ErrCode screen_controls_pending(int runtime);
 // Installs the current state's handlers (refused while its runtime is
 // locked).
 void screen_action_set(ActionHandler action, FollowUpHandler follow_up, ProcessHook hook);
@@ -60,6 +73,13 @@ core::ErrCode accept_action(int runtime, int action);
 // (0), 122 for a cancel, 126 for a batch line that fails an ALARM$, or a
 // failure.
 core::ErrCode form_serve(int state);
+
+// A code the scanner read while the state's form is current: it goes into
+// _SCAN$ (at most 20 characters). On the current field, a SCANWIN$ entry
+// that holds empties the field and asks for its window (action 18);
+// otherwise its SCANSET$ entry, when given, computes the field's value
+// (from _SCAN$) and the focus moves to the next field.
+core::ErrCode screen_scanned(int state, std::string_view code);
 
 // Frees a form: its state, runtime, window and definition, the parameter
 // entry, the geometry.

@@ -4,6 +4,7 @@
 
 #include "core/env_table.h"
 #include "platform/key_actions.h"
+#include "screens/accept.h"
 #include "screens/context.h"
 #include "screens/dispatch.h"
 #include "screens/progress.h"
@@ -73,8 +74,11 @@ public:
         dispatch_action(win_menu_layer(window) ? act::kMenuLayerClose : act::kSystemClose, window);
     }
     void activate(WindowId window) override {
-        const WindowRuntime* r = runtime_at(win_runtime_of(window));
+        const int runtime = win_runtime_of(window);
+        const WindowRuntime* r = runtime_at(runtime);
         if (r == nullptr) return;
+        // A form whose controls wait for its first paint gets them now.
+        if (r->form) screen_controls_pending(runtime);
         keymap_set(r->keymap);
         dispatch_action(r->form ? act::kFormFocus : act::kFieldFocus, window);
     }

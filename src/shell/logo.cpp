@@ -1,6 +1,7 @@
 #include "shell/logo.h"
 
 #include <cstdint>
+#include <cmath>
 #include <cstdlib>
 
 namespace vtl::shell {
@@ -15,23 +16,48 @@ constexpr Rgb kField{0x1F, 0x4E, 0x8C};
 constexpr Rgb kLetter{0xFF, 0xFF, 0xFF};
 constexpr Rgb kBar{0xC8, 0x30, 0x30};
 
-// The colour at (x, y), y counted from the top.
-Rgb pixel(int x, int y) {
+// Samples per pixel along each axis: edges are blended, not stepped.
+constexpr int kSamples = 4;
+
+// What covers the point (x, y) of the picture, y counted from the top.
+enum class Ink { Field, Letter, Bar };
+
+Ink ink_at(double x, double y) {
     // The "V": two strokes from the top corners of its box to the middle
     // of its bottom edge.
-    constexpr int kTop = 12;
-    constexpr int kBottom = 72;
-    constexpr int kHalfWidth = 40;
-    constexpr int kStroke = 9;
-    const int centre = kLogoWidth / 2;
+    constexpr double kTop = 0.12 * kLogoHeight;
+    constexpr double kBottom = 0.72 * kLogoHeight;
+    constexpr double kHalfWidth = 0.25 * kLogoWidth;
+    constexpr double kStroke = 0.055 * kLogoWidth;
+    const double centre = kLogoWidth / 2.0;
     if (y >= kTop && y <= kBottom) {
-        const int from_centre = std::abs(x - centre);
+        const double from_centre = std::abs(x - centre);
         // Where the stroke's middle stands on this row.
-        const int stroke_at = kHalfWidth * (kBottom - y) / (kBottom - kTop);
-        if (std::abs(from_centre - stroke_at) <= kStroke / 2) return kLetter;
+        const double stroke_at = kHalfWidth * (kBottom - y) / (kBottom - kTop);
+        if (std::abs(from_centre - stroke_at) <= kStroke / 2) return Ink::Letter;
     }
-    if (y >= 80 && y <= 86 && x >= 30 && x < kLogoWidth - 30) return kBar;
-    return kField;
+    if (y >= 0.80 * kLogoHeight && y <= 0.86 * kLogoHeight && x >= 0.19 * kLogoWidth && x < 0.81 * kLogoWidth)
+        return Ink::Bar;
+    return Ink::Field;
+}
+
+// The colour of pixel (x, y): the inks over its samples, mixed.
+Rgb pixel(int x, int y) {
+    int r = 0;
+    int g = 0;
+    int b = 0;
+    for (int i = 0; i < kSamples; ++i) {
+        for (int j = 0; j < kSamples; ++j) {
+            const Ink ink = ink_at(x + (i + 0.5) / kSamples, y + (j + 0.5) / kSamples);
+            const Rgb c = ink == Ink::Letter ? kLetter : ink == Ink::Bar ? kBar : kField;
+            r += c.r;
+            g += c.g;
+            b += c.b;
+        }
+    }
+    constexpr int kAll = kSamples * kSamples;
+    return {static_cast<std::uint8_t>(r / kAll), static_cast<std::uint8_t>(g / kAll),
+            static_cast<std::uint8_t>(b / kAll)};
 }
 
 void put16(std::string& out, std::uint32_t v) {

@@ -1,5 +1,6 @@
 #include "shell/main_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/arena.h"
@@ -34,6 +35,8 @@ constexpr std::int16_t kAuxStatCloseQuietly = 32;
 // A handler answer that closes its window.
 constexpr core::ErrCode kCloseWindow = 8;
 constexpr core::ErrCode kNoMainWindow = 0xFFFF;
+// The largest grid a menu name may ask for, either way.
+constexpr int kMaxGrid = 500;
 
 // Screens open: the window runtimes that show a form.
 int screens_open() {
@@ -76,15 +79,59 @@ core::ErrCode run_menu_item(int item) {
     return result;
 }
 
+// The menu name's comma field n (1-based), blanks trimmed.
+std::string_view name_field(std::string_view name, int n) {
+    for (int i = 1; i < n; ++i) {
+        const std::size_t comma = name.find(',');
+        if (comma == std::string_view::npos) return {};
+        name.remove_prefix(comma + 1);
+    }
+    name = name.substr(0, name.find(','));
+    while (!name.empty() && name.front() == ' ') name.remove_prefix(1);
+    while (!name.empty() && name.back() == ' ') name.remove_suffix(1);
+    return name;
+}
+
+int grid_size(std::string_view text) {
+    int v = 0;
+    for (const char c : text) {
+        if (c < '0' || c > '9') return -1;
+        v = v * 10 + (c - '0');
+        if (v > kMaxGrid) return -1;
+    }
+    return text.empty() ? -1 : v;
+}
+
 }  // namespace
+
+void main_grid_setup(std::string_view menu) {
+    screens::geom_set_default(grid_size(name_field(menu, 2)), grid_size(name_field(menu, 3)));
+}
+
+platform::PixelRect logo_place(int client_width, int client_height) {
+    // Its own size, or smaller (proportions kept) where the window is.
+    const int room_w = std::max(1, client_width - 2 * kLogoInset);
+    const int room_h = std::max(1, client_height - 2 * kLogoInset);
+    int width = kLogoWidth;
+    int height = kLogoHeight;
+    if (width > room_w || height > room_h) {
+        if (room_w * kLogoHeight <= room_h * kLogoWidth) {
+            width = room_w;
+            height = std::max(1, room_w * kLogoHeight / kLogoWidth);
+        } else {
+            height = room_h;
+            width = std::max(1, room_h * kLogoWidth / kLogoHeight);
+        }
+    }
+    return {kLogoInset + (room_w - width) / 2, kLogoInset + (room_h - height) / 2, width, height};
+}
 
 bool main_logo_draw(platform::WindowId window, const std::string& bitmap) {
     platform::WindowLayer& layer = platform::window_layer();
     platform::ControlDef logo;
     logo.kind = platform::ControlKind::Image;
     logo.id = kLogoControl;
-    logo.rect = {kLogoInset, kLogoInset, screens::geom_client_width() - 2 * kLogoInset,
-                 screens::geom_client_height() - 2 * kLogoInset};
+    logo.rect = logo_place(screens::geom_client_width(), screens::geom_client_height());
     logo.image_data = bitmap;
     if (layer.create_control(window, logo)) return true;
     logo.image_data.clear();
@@ -97,6 +144,7 @@ core::ErrCode main_window_open(std::string_view menu, platform::WindowId* window
     ShellContext& s = shell_context();
     expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatMainWindow, true);
     LoadedMenu loaded = menu_load(menu);
+    main_grid_setup(menu);
 
     screens::WindowRuntime runtime;
     runtime.action = &main_action;
@@ -149,8 +197,12 @@ int close_request() {
     // The close an exhausted script gives has no one left to answer.
     if (script_exhausted()) return 1;
     const core::ScratchScope scope;
-    const core::StrVal text = msg_format("0033", {screens_count, windows});
-    return confirm(text.view());
+    // The question's two lines are parted by a tab, LF and CR in the
+    // catalogue: the box gets one line break.
+    std::string text(msg_format("0033", {screens_count, windows}).view());
+    for (std::size_t at = text.find("\t\n\r"); at != std::string::npos; at = text.find("\t\n\r", at))
+        text.replace(at, 3, "\r\n");
+    return confirm(text);
 }
 
 core::ErrCode main_action(int, int action) {

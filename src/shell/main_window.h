@@ -17,11 +17,20 @@ namespace vtl::shell {
 // The logo's control, and the file drawn in its place when it cannot be.
 inline constexpr platform::ControlId kLogoControl = 1000;
 inline constexpr std::string_view kPartnerLogo = "logo_partner.bmp";
-// The logo stands 3 pixels in from the client area's top left corner and
-// is 6 pixels smaller than it both ways.
+// The logo keeps 3 pixels from the client area's edges.
 inline constexpr int kLogoInset = 3;
 
-// Opens the main window with the menu's bar; 0xFFFF when the window could
+// Where the logo stands in a client area of that size: at its own size,
+// centred, or made smaller with its proportions kept when the area is.
+platform::PixelRect logo_place(int client_width, int client_height);
+
+// The main window's grid from the menu name's comma fields after the
+// first: "P0MENU,100,30" asks for 100 columns and 30 rows; a field that is
+// empty or no number keeps the grid as it is (80 by 24 unless set).
+void main_grid_setup(std::string_view menu);
+
+// Opens the main window with the menu's bar (the menu is the name's first
+// comma field, its grid the others); 0xFFFF when the window could
 // not be created. A menu that failed to build is shown; the window opens
 // with what was built.
 core::ErrCode main_window_open(std::string_view menu, platform::WindowId* window);

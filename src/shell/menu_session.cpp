@@ -81,6 +81,8 @@ core::ErrCode menu_session(std::string_view start_menu) {
         screens::win_run(top);
         if (screens::win_top() == top) screens::win_destroy(top);
     }
+    // What was still waiting for windows that are gone is dropped.
+    layer.discard_posted();
     main_window_forget();
     return core::err::kOk;
 }

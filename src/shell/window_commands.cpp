@@ -5,8 +5,8 @@
 #include "expr/language/evaluator.h"
 #include "expr/functions/func_macro.h"
 #include "proc/executor.h"
-#include "proc/keywords.h"
 #include "screens/accept_run.h"
+#include "screens/maint_window.h"
 #include "screens/selection.h"
 #include "shell/context.h"
 #include "shell/help.h"
@@ -26,16 +26,8 @@ ErrCode not_defined() { return core::env_set_error_text(err::kNotHandled, msg("0
 }  // namespace
 
 std::uint32_t window_dispatch_code(std::string_view name) {
-    int number = 1;
-    std::size_t at = 0;
-    while (at <= kWindowTypes.size()) {
-        std::size_t comma = kWindowTypes.find(',', at);
-        if (comma == std::string_view::npos) comma = kWindowTypes.size();
-        if (kWindowTypes.substr(at, comma - at) == name) return window_code_of_type(number);
-        at = comma + 1;
-        ++number;
-    }
-    return kUnknownWindowType;
+    const int type = screens::window_type_number(name);
+    return type == window_type::kNone ? kUnknownWindowType : window_code_of_type(type);
 }
 
 ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher) {
@@ -44,14 +36,9 @@ ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher) {
     const core::ScratchScope scope;
     const core::StrVal expanded = expr::macro_expand(text, expr::macro_flag::kPlain, core::strval_empty());
     if (ErrCode e = core::strval_error_of(expanded)) return e;
-    const std::string_view all = expanded.view();
-    // The type name ends at the first blank outside quotes, else at the first comma.
-    std::size_t end = proc::word_end(all);
-    if (end == std::string_view::npos) end = all.find(',');
-    const std::string_view name = all.substr(0, end);
-    const std::string_view parameters = end == std::string_view::npos ? std::string_view() : all.substr(end + 1);
+    const screens::WindowStatement statement = screens::window_statement_split(expanded.view());
     if (s.dispatcher == nullptr) return not_defined();
-    return s.dispatcher(window_dispatch_code(name), core::strval_of(parameters));
+    return s.dispatcher(window_dispatch_code(statement.word), core::strval_of(statement.arguments));
 }
 
 ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters) {
@@ -60,6 +47,7 @@ ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters) {
         case window_type::kAcceptRun:
             return screens::accept_run(parameters.view(), kAcceptRunOptions, screens::kNoHookSlot);
         case window_type::kPrcExec: return proc::procedure_window(parameters);
+        case window_type::kMantAux: return screens::maint_aux(parameters.view());
         case window_type::kHelp: return help_window(parameters.view());
         case window_type::kFontSet: return screens::font_set();
         case window_type::kExpEval: {

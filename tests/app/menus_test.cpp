@@ -68,8 +68,10 @@ TEST(MenuSession, TheFixturesMenuRunsItsItemsAndTheExhaustedScriptEndsTheSession
     EXPECT_EQ(read(shop.path() + "/EXPORTA.TXT"), "exportado");
     // The brackets were expanded when the item was chosen, after two counts.
     EXPECT_TRUE(fs::exists(shop.path() + "/cuenta2.txt")) << r.text;
-    // Accept and MantMain are not served: said plainly, and the session went on.
-    EXPECT_EQ(count(r.text, "Proceso no definido"), 4u) << r.text;   // two boxes, two answers
+    // Accept is not served: said plainly, and the session went on; Ficha
+    // opened the customers' window, which the script's end closed.
+    EXPECT_EQ(count(r.text, "Proceso no definido"), 2u) << r.text;   // one box, one answer
+    EXPECT_NE(r.text.find("Orden: MantMain CLIENTES\nRespuesta: 0"), std::string::npos) << r.text;
     EXPECT_FALSE(lock_files_in(shop.path()));
     EXPECT_EQ(without_caption(read(shop.path() + "/t.txt")), read(kFixtures + "/menu.transcript"));
 }
@@ -107,13 +109,36 @@ TEST(MenuSession, TheCloseBoxAsksAndOnlyYesEnds) {
 
 TEST(MenuSession, F1AndTheAboutItemOfTheBundledShop) {
     const ScratchFolder shop("vtl_menu_help_", Contents::BundledShop);
-    const RunResult r = run_scripted(shop, "key F1\nmenu 1513\n");
+    const RunResult r = run_scripted(shop, "key F1\nmenu 1514\n");
     EXPECT_EQ(r.status, 0) << r.text;
     // No viewer starts without a display: one line names it and the page.
     EXPECT_NE(r.text.find("xdg-open mostrar\xC3\xAD" "a " + shop.path() + "/Help/VTindex.html\n"), std::string::npos)
         << r.text;
     EXPECT_NE(r.text.find("Acerca de: Ventalio"), std::string::npos) << r.text;
     EXPECT_NE(r.text.find("Version 2.20 ( ES 2 1700)"), std::string::npos) << r.text;
+}
+
+// Ficheros > Alta de cliente of the bundled shop: the form refuses a code
+// that already has a customer, takes the new one with only what was typed
+// (nothing of the record read before it), and Esc stores nothing.
+TEST(MenuSession, TheBundledShopsCustomerEntryAddsOneCustomer) {
+    const ScratchFolder shop("vtl_menu_alta_", Contents::BundledShop);
+    const std::string before = read(shop.path() + "/clientes.FD");
+    const RunResult r = run_scripted(shop,
+                                     "menu 1502\ntype 000001\nkey Enter\ntype 000006\nkey Enter\n"
+                                     "type Taller G\xC3\xB3mez\nkey Enter\nkey Ctrl+End\n"
+                                     "menu 1502\ntype 000007\nkey Enter\ntype Nadie\nkey Esc\n");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(count(r.text, "Escriba un c\xC3\xB3" "digo que no tenga ya otro cliente"), 1u) << r.text;
+    const std::string after = read(shop.path() + "/clientes.FD");
+    ASSERT_GT(after.size(), before.size());
+    EXPECT_EQ(after.compare(0, before.size(), before), 0);   // the others untouched
+    const std::string added = after.substr(before.size());
+    EXPECT_EQ(added.size(), 112u) << added;
+    EXPECT_EQ(added.substr(0, 36), std::string("000006Taller G\xF3mez") + std::string(18, ' '));
+    // Nothing of Ferreter\xEDa L\xF3pez, the record open before, came with it.
+    EXPECT_EQ(added.find("B50123456"), std::string::npos) << added;
+    EXPECT_EQ(added.find("000007"), std::string::npos);
 }
 
 TEST(MenuSession, TooManyItemsAreShownOnceAndTheFirstTwoHundredWork) {
@@ -157,10 +182,13 @@ TEST(RunOption, EachWindowTypeAnswersAsServedOrNotYet) {
     };
     const Case cases[] = {
         {"\"/RUN:'ExpEval WRITE(\\\"w.txt\\\",0,\\\"escrito\\\")'\"", 0, ""},
-        {"\"/RUN:'MantMain CLIENTES'\"", 163, "Proceso no definido"},
+        {"\"/RUN:'MantMain CLIENTES'\"", 0, ""},
+        {"\"/RUN:'MantMain NADA'\"", 164, "NADA.PAN"},
         {"\"/RUN:'LnManMain FACTURAS'\"", 163, "Proceso no definido"},
         {"\"/RUN:'Report LISTCLI'\"", 163, "Proceso no definido"},
-        {"\"/RUN:'Copy 0'\"", 163, "Proceso no definido"},
+        // The backup window with nobody to choose its folder; a mode it lacks.
+        {"\"/RUN:'Copy 0'\"", 0, "Cancelado por el usuario"},
+        {"\"/RUN:'Copy 7'\"", 148, "Copy 7"},
         // Unquoted, the value is in capitals: no type is called EXPEVAL.
         {"/RUN:ExpEval", 163, "Proceso no definido"},
         {"\"/RUN:'FileTrans'\"", 148, "FileTransWizzard"},

@@ -284,6 +284,16 @@ TEST_F(HeadlessPlay, PostedActionsArriveFromTheLoopOrAPumpAndPumpingReadsNoLine)
     EXPECT_EQ(events.log, expected);
 }
 
+TEST_F(HeadlessPlay, DiscardedActionsNeverArrive) {
+    const WindowId w = form();
+    layer.post_action(w, 18);
+    layer.discard_posted();
+    layer.pump();
+    layer.post_action(w, 19);
+    layer.pump();
+    EXPECT_EQ(events.log, std::vector<std::string>{"action 19"});
+}
+
 TEST_F(HeadlessPlay, TheTranscriptRecordsEventsInUtf8) {
     test::TempFolder dir;
     const WindowId w = form();

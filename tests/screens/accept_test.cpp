@@ -14,6 +14,7 @@
 #include "screens/geometry.h"
 #include "screens/param_list.h"
 #include "screens/screen_vars.h"
+#include "screens/window_stack.h"
 #include "screens_fixture.h"
 
 namespace vtl::screens {
@@ -36,6 +37,24 @@ protected:
     static std::string eval(const char* text) {
         const core::ScratchScope scope;
         return std::string(expr::expr_eval_text(core::strval_of(text)).view());
+    }
+    // A form built on its own window as an Accept builds it, not yet
+    // served; form_free ends it.
+    int build(std::string_view form_text, int set_win_flags, platform::WindowId* window) {
+        geom_set_margins(2, 1, 2, -1);
+        WindowRuntime runtime;
+        runtime.action = &accept_action;
+        WindowOpen open;
+        open.runtime = runtime_add(runtime);
+        open.modal = true;
+        EXPECT_EQ(win_open(open, window), 0);
+        int state = kNoState;
+        EXPECT_EQ(accept_win_select(form_text, accept_flag::kSizeToForm, &state), 0) << form_text;
+        EXPECT_EQ(screen_set_win(set_win_flags), 0) << form_text;
+        return state;
+    }
+    bool has_control(platform::WindowId window, int field) {
+        return layer().control_record(window, 1999 + field) != nullptr;
     }
     std::vector<std::string> boxes;
 };
@@ -162,6 +181,106 @@ TEST_F(Accepts, ABuildErrorShowsNoWindowAndPopsTheParameterEntry) {
     EXPECT_EQ(layer().windows_open(), 0);
     EXPECT_EQ(core::env_count(kParamStack), 0);
     EXPECT_EQ(geom_current().top_margin, 0);
+}
+
+}  // namespace
+}  // namespace vtl::screens
+
+namespace vtl::screens {
+namespace {
+
+TEST_F(Accepts, ScreenSizeSetsTheGridAndThePlacementOfTheForm) {
+    // 40 columns and 5 rows, 4 columns of left margin, 2 rows on top, 3
+    // below, lines 50% taller; cells are 12 by 24 pixels.
+    platform::WindowId window = platform::kNoWindow;
+    const int state = build("'Nombre:':'A10':N$,'Kilos:':'N4':K /SCREENSIZE$=\"40,5,4,2,3,50\"", 0, &window);
+    const platform::HeadlessWindow* w = layer().window_record(window);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->def.client.width, (40 + 4) * 12);
+    EXPECT_EQ(w->def.client.height, (5 + 2 + 3) * 24 * 150 / 100);
+    // The second input: row 2, after the longest label (7 characters).
+    const platform::HeadlessControl* kilos = layer().control_record(window, 2001);
+    ASSERT_NE(kilos, nullptr);
+    EXPECT_EQ(kilos->def.rect.x, (8 + 4 - 1) * 12 + 1);
+    EXPECT_EQ(kilos->def.rect.y, (2 + 2 - 1) * 36 + 1);
+    form_free(state);
+    // An empty entry keeps what the fields ask for; the margins go back.
+    const int other = build("'Nombre:':'A10':N$ /SCREENSIZE$=\",3\"", 0, &window);
+    EXPECT_EQ(layer().window_record(window)->def.client.width, (25 + 2) * 12);
+    EXPECT_EQ(layer().window_record(window)->def.client.height, (3 + 1 + 2) * 24);
+    form_free(other);
+}
+
+TEST_F(Accepts, DeferredControlsComeWithTheFirstPaintShowingTheirValues) {
+    platform::WindowId window = platform::kNoWindow;
+    const int state = build("'Nombre:':'A10':N$,'Kilos:':'N4':K", set_win::kDeferred, &window);
+    EXPECT_FALSE(has_control(window, 1));
+    ASSERT_EQ(field_store(state, 1, "Ana", store_flag::kTyped), 0);
+    layer().activate_window(window);
+    ASSERT_TRUE(has_control(window, 1));
+    EXPECT_TRUE(has_control(window, 2));
+    EXPECT_EQ(layer().text(window, 2000), "Ana");
+    form_free(state);
+}
+
+TEST_F(Accepts, AGridsBoundsRangeGetsNoControlsAFormsDoes) {
+    const std::string form_text =
+        "'Doc:':'N4','Art:':'A6','Uds:':'N4','Total:':'N6' /BOUNDS$=\"_SCRF2$,_SCRF3#\"";
+    platform::WindowId window = platform::kNoWindow;
+    const int lines = build(form_text, set_win::kLinesApart, &window);
+    EXPECT_TRUE(has_control(window, 1));
+    EXPECT_FALSE(has_control(window, 2));
+    EXPECT_FALSE(has_control(window, 3));
+    EXPECT_TRUE(has_control(window, 4));
+    form_free(lines);
+    const int form = build(form_text, 0, &window);
+    for (int field = 1; field <= 4; ++field) EXPECT_TRUE(has_control(window, field)) << field;
+    form_free(form);
+}
+
+TEST_F(Accepts, KeymapIsTheFormsWhileItIsCurrent) {
+    script("key Enter\n");
+    const AcceptResult r = accept("Mapa", "'A:':'N2':A /KEYMAP%=1:ON_CONFIRM$=\"KM=_KEYMAP\"", true);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(eval("KM"), "1");
+}
+
+}  // namespace
+}  // namespace vtl::screens
+
+namespace vtl::screens {
+namespace {
+
+std::vector<int> g_actions;
+core::ErrCode record_action(int runtime, int action) {
+    g_actions.push_back(action);
+    return accept_action(runtime, action);
+}
+
+TEST_F(Accepts, AScannedCodeFillsTheFieldBySCANSETOrAsksForItsWindowBySCANWIN) {
+    platform::WindowId window = platform::kNoWindow;
+    const int state = build("'Art:':'A8':ART$,'Lote:':'A6':LOTE$ /SCANSET$=\"FN$MIDS(_SCAN$;3;8)\":"
+                            "SCANWIN$=\"0,FN#SLEN(_SCAN$)>4\"",
+                            0, &window);
+    screen_state_set_current(state);
+    screen_action_set(&record_action, nullptr, nullptr);
+    g_actions.clear();
+    layer().activate_window(window);
+    ASSERT_EQ(screen_state_at(state)->cur_field, 1);
+    // Field 1: its SCANWIN$ is false, its SCANSET$ makes the value; the
+    // focus moves on. The code is kept to 20 characters.
+    ASSERT_EQ(screen_scanned(state, "8412345678905123456789XYZ"), 0);
+    EXPECT_EQ(eval("_SCAN$"), "84123456789051234567");
+    EXPECT_EQ(field_text(*screen_state_at(state), 1), "12345678");
+    EXPECT_EQ(screen_state_at(state)->cur_field, 2);
+    // Field 2: SCANWIN$ holds, so the field is emptied and its window asked for.
+    ASSERT_EQ(field_store(state, 2, "L-7", store_flag::kTyped), 0);
+    g_actions.clear();
+    ASSERT_EQ(screen_scanned(state, "LOTE99"), 0);
+    layer().pump();   // the posted action arrives
+    EXPECT_EQ(field_text(*screen_state_at(state), 2), "");
+    EXPECT_EQ(g_actions, std::vector<int>{18});
+    form_free(state);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "screens/param_codes.h"
 #include "screens/param_list.h"
 #include "screens/screen_def.h"
+#include "data/shop_fixture.h"
 #include "screens_fixture.h"
 
 namespace vtl::screens {
@@ -83,7 +84,13 @@ TEST_F(FormTexts, TypeLettersGiveBufferInputAndDisplayWidthsAndDefaultNames) {
         {"'Kgs:':'26'", '2', 6, 6, "_SCRF1#"},
         {"'Activo:':'L1'", 'L', 1, 1, "_SCRF1#"},
         {"'Kgs:':'N'+'4':PESO#", 'N', 4, 4, "_SCRF1#"},   // the type part is an expression
+        // A variable type: letter and width from _V3$ ("A12"), or from the
+        // item's own _V1$ ("N5") when no number follows the V.
+        {"'Ref:':'V3':REF$", 'A', 12, 12, "_SCRF1$"},
+        {"'Uds:':'V':UDS", 'N', 5, 5, "_SCRF1#"},
     };
+    set_text("_V3$", "A12");
+    set_text("_V1$", "N5");
     for (const Case& c : cases) {
         const ScreenDef& def = build(c.form_text);
         ASSERT_EQ(def.field_count, 1) << c.form_text;
@@ -95,6 +102,17 @@ TEST_F(FormTexts, TypeLettersGiveBufferInputAndDisplayWidthsAndDefaultNames) {
         EXPECT_EQ(field_fd_name(def, 1), c.name) << c.form_text;
         screen_tables_reset();
     }
+}
+
+TEST_F(FormTexts, AVariableTypeWithoutItsDefinitionFailsUnlessCompatKeepsItAsWritten) {
+    std::vector<FormItem> items;
+    std::vector<ScreenField> fields;
+    EXPECT_EQ(form_parse("'Ref:':'V7':REF$", false, &items, &fields), expr::kVarPairMissing);
+    expr::sysvar_set(expr::SysVar::Compat, 1024);
+    ASSERT_EQ(form_parse("'Ref:':'V7':REF$", false, &items, &fields), 0);
+    EXPECT_EQ(fields[0].type, 'V');
+    EXPECT_EQ(fields[0].buf_width, 7);
+    expr::sysvar_set(expr::SysVar::Compat, 0);
 }
 
 TEST_F(FormTexts, FdCompletionAndPerFieldSettingsGiveFlagsAndEditPositions) {
@@ -169,6 +187,47 @@ TEST_F(FormTexts, CodesNameTheirParametersAndBack) {
     ASSERT_EQ(core::env_push(kParamStack, core::strval_of("ACCEPT_PRC%=2+4")), 0);
     EXPECT_EQ(param_as_int(param::kAcceptPrc), 6);
     EXPECT_EQ(param_of_window(param::kAcceptPrc), "2+4");
+}
+
+}  // namespace
+}  // namespace vtl::screens
+
+namespace vtl::screens {
+namespace {
+
+// Record fields of the test shop as items.
+class FormRecordFields : public test::ShopTest {
+protected:
+    void SetUp() override {
+        test::ShopTest::SetUp();
+        ASSERT_EQ(expr::sysvars_create(), 0);
+    }
+    void TearDown() override {
+        screen_tables_reset();
+        test::ShopTest::TearDown();
+    }
+};
+
+TEST_F(FormRecordFields, ARecordFieldShowsItsDictionaryNameWithTheComparisonCaption) {
+    std::vector<FormItem> items;
+    std::vector<ScreenField> fields;
+    ASSERT_EQ(form_parse("CODIGO{clientes},CODIGO{clientes},POBLACION{clientes},NOMBRE{clientes}<>:'A30':N$,"
+                         "NIF{clientes}==:'A12':NIF{}==",
+                         false, &items, &fields),
+              0);
+    ASSERT_EQ(items.size(), 5u);
+    // Without an operator the first two read as a range, later ones plain.
+    EXPECT_EQ(items[0].label, "CODIGO (Desde):");
+    EXPECT_EQ(items[1].label, "CODIGO (Hasta):");
+    EXPECT_EQ(items[2].label, "POBLACION:");
+    EXPECT_EQ(items[3].label, "NOMBRE (Distinto de):");
+    EXPECT_EQ(items[4].label, "NIF (Igual a):");
+    // One part: typed and bound by the dictionary.
+    EXPECT_EQ(fields[0].file, 1);
+    EXPECT_EQ(fields[0].type, 'A');
+    EXPECT_EQ(fields[0].buf_width, 6);
+    EXPECT_EQ(fields[2].buf_width, 20);
+    EXPECT_GT(fields[2].edit_pos, 0);
 }
 
 }  // namespace

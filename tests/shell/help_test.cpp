@@ -4,8 +4,10 @@
 // variant, and the box that says a page or section is missing.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "platform/headless.h"
 #include "platform/os_path.h"
 #include "platform/temp_folder.h"
+#include "platform/transcript.h"
+#include "platform/ui_session.h"
 #include "shell/help.h"
 
 namespace vtl::test {
@@ -108,6 +112,53 @@ TEST_F(HelpTest, AHelpCommandWithParametersIsTheAboutBox) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Acerca de");
     EXPECT_NE(boxes[0].text.find("Tienda\r\n\r\nVersion 2.20 ( ES 2 1700)"), std::string::npos) << boxes[0].text;
+}
+
+// F1 and Ayuda > Contenido: the on-line help when the application code has
+// a second field and VENTALIO_HELP_URL names its server, else the local
+// pages. Headless, no viewer starts: the line on standard error names what
+// it would show.
+TEST_F(HelpTest, OnLineHelpNeedsItsServerAndTheApplicationsSecondField) {
+    write("defs/VTindex.html", "<p>hola</p>");
+    const struct {
+        const char* code;
+        const char* server;
+        std::string shown;
+    } cases[] = {
+        {"VTLAPL00:ZarozErevu", "https://ayuda.example/manual/", "https://ayuda.example/manual/ftp/help/Windows/ZarozErevu"},
+        {"VTLAPL00:ZarozErevu", nullptr, platform::os_path_resolve(runtime("defs/VTindex.html"))},
+        {"VTLAPL00", "https://ayuda.example", platform::os_path_resolve(runtime("defs/VTindex.html"))},
+    };
+    for (const auto& c : cases) {
+        core::env_set(0, core::env::kApName, core::strval_of(c.code));
+        if (c.server != nullptr) ::setenv(shell::kHelpServerVariable, c.server, 1);
+        else ::unsetenv(shell::kHelpServerVariable);
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(shell::help_window(""), 0);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("mostrar\xC3\xAD" "a " + c.shown + "\n"), std::string::npos) << c.code << "\n" << said;
+    }
+    ::unsetenv(shell::kHelpServerVariable);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// The folder browser, answered by the action script's "file" lines.
+TEST_F(HelpTest, TheChosenFolderComesBackAndACancelIsEmpty) {
+    ASSERT_FALSE(platform::action_script().parse("file /datos/copias\nfile\n", "t.script"));
+    const std::string transcript = folder.os("t.txt");
+    ASSERT_TRUE(platform::transcript_open(transcript));
+    EXPECT_EQ(shell::folder_choose("", ""), "\\datos\\copias");   // the runtime's form of the path
+    EXPECT_EQ(shell::folder_choose("/datos", "Copia de seguridad"), "");
+    EXPECT_EQ(shell::folder_choose("", ""), "");   // the script has ended: no one chose
+    platform::transcript_close();
+    platform::action_script().parse("", "t.script");
+    std::ifstream in(transcript);
+    const std::string lines((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Untitled, the browser is titled by message 0049.
+    EXPECT_EQ(lines,
+              "dialog folder \"Escoja Selecci\xC3\xB3n\" -> \"\\\\datos\\\\copias\"\n"
+              "dialog folder \"Copia de seguridad\" -> cancel\n"
+              "dialog folder \"Escoja Selecci\xC3\xB3n\" -> cancel\n");
 }
 
 // The help text examples of docs/menus.md: each "help FILE" block is the

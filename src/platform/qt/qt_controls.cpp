@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include <algorithm>
+
 #include "platform/os_path.h"
 #include "platform/qt/qt_frame.h"
 #include "platform/qt/qt_layer.h"
@@ -137,7 +139,8 @@ QWidget* QtLayer::make_control(QtWindow& w, const ControlDef& def) {
             return table;
         }
         case ControlKind::Image: {
-            // A picture scaled to the control; nothing when it cannot be read.
+            // A picture fitted into the control, its proportions kept,
+            // smoothly scaled and centred; nothing when it cannot be read.
             QPixmap picture;
             if (!def.image_data.empty()) {
                 picture.loadFromData(reinterpret_cast<const uchar*>(def.image_data.data()),
@@ -148,7 +151,10 @@ QWidget* QtLayer::make_control(QtWindow& w, const ControlDef& def) {
             }
             if (picture.isNull()) return nullptr;
             auto* label = new QLabel(canvas);
-            label->setScaledContents(true);
+            label->setAlignment(Qt::AlignCenter);
+            const QSize room(std::max(1, def.rect.width), std::max(1, def.rect.height));
+            if (picture.size() != room)
+                picture = picture.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation);
             label->setPixmap(picture);
             return label;
         }

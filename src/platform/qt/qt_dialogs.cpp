@@ -21,7 +21,11 @@ namespace {
 // Texts of the runtime break lines with CR LF.
 QString box_text(std::string_view cp1252) {
     QString text = qt_string(cp1252);
+    // Line ends come as CR LF, and in a few catalogue texts as a tab, LF and
+    // CR: each is one line break.
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QStringLiteral("\t\n"), QStringLiteral("\n"));
+    text.remove(QLatin1Char('\r'));
     return text;
 }
 

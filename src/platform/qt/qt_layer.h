@@ -60,6 +60,7 @@ public:
     bool headless() const override { return false; }
     void notice(std::string_view text) override;
     bool pump() override;
+    void discard_posted() override { posted_.clear(); }
 
     // The widgets behind a window and a control, for tests; nullptr when absent.
     QWidget* window_widget(WindowId window) const;

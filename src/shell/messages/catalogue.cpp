@@ -20,6 +20,15 @@ int key_number(std::string_view key) {
     return key.size() >= 4 ? n : 0;
 }
 
+// Whether the tab at `tab` separates two entries: it is followed by a
+// four-digit key and a blank.
+bool entry_starts(std::string_view seg, std::size_t tab) {
+    if (seg[tab] != '\t' || tab + 6 > seg.size()) return false;
+    for (std::size_t i = tab + 1; i < tab + 5; ++i)
+        if (seg[i] < '0' || seg[i] > '9') return false;
+    return seg[tab + 5] == ' ';
+}
+
 }  // namespace
 
 std::string_view msg_builtin(std::string_view key) {
@@ -28,16 +37,19 @@ std::string_view msg_builtin(std::string_view key) {
     const int segment = k > "0999" ? 4 : k >= "0089" ? 3 : k >= "0040" ? 2 : 1;
     const std::string_view seg = catalogue_segment(segment);
     // A key matches only at the start of an entry: first in the segment or
-    // right after a tab.
+    // right after the tab that separates it from the one before.
     std::size_t at = 0;
     while ((at = seg.find(k, at)) != std::string_view::npos) {
-        if (at == 0 || seg[at - 1] == '\t') break;
+        if (at == 0 || entry_starts(seg, at - 1)) break;
         ++at;
     }
     if (at == std::string_view::npos || at + 5 > seg.size()) return {};
-    std::string_view text = seg.substr(at + 5);
-    const auto tab = text.find('\t');
-    return tab == std::string_view::npos ? text : text.substr(0, tab);
+    // The text runs to the next entry: tabs of its own (the close question's
+    // line break, the menu branches' depths) stay in it.
+    const std::string_view text = seg.substr(at + 5);
+    for (std::size_t tab = text.find('\t'); tab != std::string_view::npos; tab = text.find('\t', tab + 1))
+        if (entry_starts(text, tab)) return text.substr(0, tab);
+    return text;
 }
 
 core::StrVal msg(std::string_view key) {

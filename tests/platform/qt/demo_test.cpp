@@ -174,7 +174,7 @@ TEST_F(QtMainWindow, OffscreenTheBarsItemsRunAndTheCloseBoxAsks) {
     EXPECT_EQ(menu_and_boxes(transcript), menu_and_boxes(read(shop + "/headless.txt")));
     EXPECT_NE(transcript.find("menu 1 1 popup \"&Clientes\"\nmenu 1 2 item 1500 \"&Altas\""), std::string::npos)
         << transcript;
-    EXPECT_NE(transcript.find("box \"Solicitud de Informaci\xC3\xB3n\" \"Recuerde sus Copias de Seguridad\" -> N"),
+    EXPECT_NE(transcript.find("box \"Solicitud de Informaci\xC3\xB3n\" \"Recuerde sus Copias de Seguridad\\x0D\\x0A\xC2\xBF" "Desea Cerrar la aplicacion? (0 Pantallas, 1 Ventanas)\" -> N"),
               std::string::npos)
         << transcript;
     EXPECT_NE(transcript.find("-> S\nwindow 1 close"), std::string::npos) << transcript;

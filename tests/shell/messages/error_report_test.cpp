@@ -59,13 +59,16 @@ TEST_F(ErrorReportTest, HeadlessBoxesAnswerAsNotShown) {
 
 TEST(Catalogue, BuiltinLookupMatchesKeysAtEntryStartsOnly) {
     const std::pair<const char*, const char*> cases[] = {
-        {"0033", "Recuerde sus Copias de Seguridad"},
+        // Texts keep their own tabs: the close question whole, the menu
+        // branches with their depths.
+        {"0033", "Recuerde sus Copias de Seguridad\t\n\r\xBF" "Desea Cerrar la aplicacion? (%i Pantallas, %i Ventanas)"},
         {"0069", ""},
         {"0005", "Proceso Completado Satisfactoriamente"},
         {"0001", "Error al inicializar la Memoria"},
         {"1012", "ALBARA_VENTAS,REGISTRO,VENCIMIENTOS"},
         {"0999", ""},
-        {"0120", "'Ayuda','"},
+        {"0120", "'Ayuda','\tAyuda,Help','\tAcerca de,Help About'"},
+        {"0130", "Salir,Imprimir,Grabar"},
         // "0123" appears inside 0019's text but is not a key.
         {"0123", ""},
     };
