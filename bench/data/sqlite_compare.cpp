@@ -30,6 +30,7 @@
 //   bench_data_sqlite [--sizes=100000,1000000] [--folder=/tmp/...] [--only=ours|sqlite]
 #include <sqlite3.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -155,6 +156,14 @@ bool g_no_verify = false;
 using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
+// The process's processor time so far: on a loaded machine it tells the
+// work done apart from the waiting.
+double cpu_seconds() {
+    timespec t{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 long peak_kb() {
     std::ifstream in("/proc/self/status");
     std::string line;
@@ -165,6 +174,7 @@ long peak_kb() {
 
 struct Result {
     double seconds = 0;
+    double cpu = 0;  // processor time of the workload (user and system)
     std::uint64_t ops = 0;
     std::uint64_t count = 0;
     std::uint64_t sum1 = 0, sum2 = 0;
@@ -406,6 +416,7 @@ std::vector<Result> run_store(Store& store, const Generator& g, const char* labe
             break;
         }
         const auto t = Clock::now();
+        const double cpu = cpu_seconds();
         switch (w) {
             case 0:
                 ok = d.start();
@@ -447,6 +458,7 @@ std::vector<Result> run_store(Store& store, const Generator& g, const char* labe
             }
         }
         r.seconds = seconds_since(t);
+        r.cpu = cpu_seconds() - cpu;
         r.ok = ok && (g_no_verify || d.verify(r));
         r.peak = peak_kb();
         if (!r.ok) {
@@ -478,7 +490,7 @@ std::vector<Result> in_child(bool ours, std::uint32_t n, const fs::path& base) {
         }
         std::ostringstream text;
         for (const Result& r : results)
-            text << r.seconds << ' ' << r.ops << ' ' << r.count << ' ' << r.sum1 << ' ' << r.sum2 << ' ' << r.peak << ' '
+            text << r.seconds << ' ' << r.cpu << ' ' << r.ops << ' ' << r.count << ' ' << r.sum1 << ' ' << r.sum2 << ' ' << r.peak << ' '
                  << (r.ok ? 1 : 0) << '\n';
         const std::string t = text.str();
         (void)!::write(pipefd[1], t.data(), t.size());
@@ -498,7 +510,7 @@ std::vector<Result> in_child(bool ours, std::uint32_t n, const fs::path& base) {
     std::istringstream in(text);
     Result r;
     int ok = 0;
-    while (in >> r.seconds >> r.ops >> r.count >> r.sum1 >> r.sum2 >> r.peak >> ok) {
+    while (in >> r.seconds >> r.cpu >> r.ops >> r.count >> r.sum1 >> r.sum2 >> r.peak >> ok) {
         r.ok = ok == 1;
         out.push_back(r);
     }
@@ -537,6 +549,16 @@ int main(int argc, char** argv) {
         std::printf("%9s %-11s %12s %12s %7s %10s %10s\n", "records", "workload", "ours op/s", "sqlite op/s", "ratio",
                     "ours MB", "sqlite MB");
         for (int w = 0; w < kWorkloadCount; ++w) {
+            if (!only.empty()) {
+                // One store alone (for profiling): its own figures, no comparison.
+                const std::vector<Result>& one = only == "sqlite" ? lite[n] : ours[n];
+                if (w < static_cast<int>(one.size()))
+                    std::printf("%9u %-11s %12.0f %12s %7s %10.1f %10s  (%s alone, %.3f s, cpu %.3f s)\n", n,
+                                kWorkloads[w], one[w].ops / one[w].seconds, "-", "-", one[w].peak / 1024.0, "-",
+                                only.c_str(), one[w].seconds, one[w].cpu);
+                void_run = true;
+                continue;
+            }
             if (w >= static_cast<int>(ours[n].size()) || w >= static_cast<int>(lite[n].size())) {
                 std::printf("%9u %-11s  (did not run)\n", n, kWorkloads[w]);
                 void_run = true;

@@ -1,7 +1,9 @@
 #include "data/key_index.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
+#include <memory>
 
 #include "core/file_service.h"
 #include "core/file_service_whole.h"
@@ -24,6 +26,20 @@ void put_u32(char* p, std::uint32_t v) {
     p[1] = static_cast<char>((v >> 8) & 0xFF);
     p[2] = static_cast<char>((v >> 16) & 0xFF);
     p[3] = static_cast<char>((v >> 24) & 0xFF);
+}
+
+// Puts numbers one after another as the file holds them: at once on a
+// little-endian machine, byte by byte elsewhere. Answers the end.
+char* put_numbers(char* p, std::span<const std::uint32_t> numbers) {
+    if constexpr (std::endian::native == std::endian::little) {
+        if (!numbers.empty()) std::memcpy(p, numbers.data(), numbers.size_bytes());
+        return p + numbers.size_bytes();
+    }
+    for (std::uint32_t r : numbers) {
+        put_u32(p, r);
+        p += 4;
+    }
+    return p;
 }
 
 // Reads `count` numbers at `pos` into `dest`, in pieces of kIndexPiece:
@@ -131,21 +147,18 @@ namespace {
 ErrCode write_index(FileRef& ref, bool reopen) {
     KeyIndex& index = *ref.index;
     if (!index.loaded || !index.dirty || ref.read_only()) return core::err::kOk;
-    std::string bytes(kCountsBytes + 4ull * index.f + 4ull * index.n * index.keys, '\0');
-    char* p = bytes.data();
+    // Every byte is written below: the buffer is not cleared first.
+    const std::size_t size = kCountsBytes + 4ull * index.f + 4ull * index.n * index.keys;
+    const std::unique_ptr<char[]> bytes(new char[size]);
+    char* p = bytes.get();
     put_u32(p, index.f);
     put_u32(p + 4, index.n);
     p += kCountsBytes;
-    for (std::uint32_t i = 0; i < index.f; ++i, p += 4) put_u32(p, index.free_list[i]);
+    p = put_numbers(p, std::span<const std::uint32_t>(index.free_list.data(), index.f));
     for (int k = 1; k <= index.keys; ++k)
-        index.lists[k - 1].for_each_block([&p](std::span<const std::uint32_t> block) {
-            for (std::uint32_t r : block) {
-                put_u32(p, r);
-                p += 4;
-            }
-        });
+        index.lists[k - 1].for_each_block([&p](std::span<const std::uint32_t> block) { p = put_numbers(p, block); });
     const core::StrVal name = core::strval_of(index.index_name.view());
-    if (core::file_replace_unrecorded(name, bytes) != 0) return list_failure(index);
+    if (core::file_replace_unrecorded(name, std::string_view(bytes.get(), size)) != 0) return list_failure(index);
     index.dirty = false;
     // The handle still reads the replaced file: open the new one.
     core::file_close(index.index_handle);
