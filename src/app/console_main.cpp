@@ -39,6 +39,7 @@
 #include "platform/text_codec.h"
 #include "shell/messages/error_report.h"
 #include "shell/runtime.h"
+#include "shell/session_state.h"
 #include "shell/startup_steps.h"
 #include "shell/window_commands.h"
 
@@ -186,6 +187,9 @@ int main(int argc, char** argv) {
     const vtl::shell::AppDescriptor app = vtl::app::app_descriptor();
     vtl::shell::runtime_prepare(&vtl::app::app_dispatch);
     vtl::shell::runtime_take_missing_dictionary_as_none(true);
+    // The console looks at the shop beside the running program: it never
+    // asks to recover nor marks the session.
+    vtl::shell::session_state_observe_only();
     const ErrCode started = vtl::shell::runtime_start(command_line, app);
     if (started != err::kOk) {
         vtl::core::core_stop();

@@ -12,7 +12,11 @@
 #include "core/text_format.h"
 #include "core/text_ops.h"
 #include "expr/language/evaluator.h"
+#include "screens/maint_window.h"
+#include "shell/copy_window.h"
 #include "shell/field_help.h"
+#include "shell/reorg_window.h"
+#include "shell/session_state.h"
 #include "shell/settings_files.h"
 #include "shell/window_commands.h"
 
@@ -45,14 +49,16 @@ core::ErrCode stage_ready() {
     if (core::ErrCode e = set_help_folder()) return e;
     if (core::ErrCode e = shell::settings_files_load(kSettingsFiles)) return e;
     const core::ErrCode r = expr::expr_eval(core::strval_of(kInitialAssignments));
-    return r >= core::err::kFirstError ? r : core::err::kOk;
+    if (r >= core::err::kFirstError) return r;
+    return shell::session_state(shell::session_stage::kStart);
 }
 
 }  // namespace
 
 // Stage 1 registers the capture forms' hooks and field help (F1 on a field
-// of a form); the application's functions and the session state come with
-// their own work; the ready stage already loads the settings.
+// of a form); the application's functions come with their own work; the
+// ready stage loads the settings and, last, starts the session state
+// (which may ask to recover the record files).
 core::ErrCode app_callback(int stage) {
     switch (shell::stage_of(stage)) {
         case 1:
@@ -65,16 +71,22 @@ core::ErrCode app_callback(int stage) {
     }
 }
 
-// The application's own windows: the file-transfer program answers that
-// it is not there (148 naming it); the maintenance and document windows
-// are not served yet (163, "Proceso no definido"). Every other command goes
-// on to the runtime's dispatch.
+// Every window command first checks that no other run took the session
+// over (139). The application's own windows: the file-transfer program
+// answers that it is not there (148 naming it); Reorg rebuilds a chosen
+// record file; Copy backs up or restores; MantMain opens a maintenance window; the document windows
+// are not served yet (163, "Proceso no definido"). Every other command
+// goes on to the runtime's dispatch.
 core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
+    if (const core::ErrCode e = shell::session_state(shell::session_stage::kCheck)) return e;
     if ((code & 0xFFFF) == 0) {
         switch (static_cast<int>(code >> 16)) {
             case shell::window_type::kFileTrans:
                 return core::env_set_error_text(kFileTransferAbsent, core::strval_of("FileTransWizzard"), false);
+            case shell::window_type::kReorg: return shell::reorg_window();
+            case shell::window_type::kCopy: return shell::copy_window(parameters.view());
             case shell::window_type::kMantMain:
+                return screens::maint_main(parameters.view(), screens::kMantMenuOptions);
             case shell::window_type::kLnManMain:
                 return shell::window_dispatch_default(shell::kUnknownWindowType, parameters);
             default: break;

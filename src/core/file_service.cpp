@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <limits>
 
 #include "core/arena.h"
 #include "core/blocks.h"
@@ -11,6 +12,7 @@
 #include "core/env_table.h"
 #include "core/pending_error.h"
 #include "core/file_service_state.h"
+#include "core/file_view.h"
 #include "platform/os_path.h"
 
 namespace vtl::core {
@@ -92,11 +94,32 @@ FileIo fail(FileSlot& s, ErrCode code) { return FileIo{0, file_record(s.name_vie
 
 FileIo not_open() { return FileIo{0, core::err_raise(vtl::core::kRaiseIfFirst, core::Origin::Streams, err::kBadFileNumber)}; }
 
+// A view of the file a read may copy its bytes from instead of asking the
+// system (file_read_through).
+struct Mapped {
+    FileView* view;
+    FileHandle handle;
+};
+
+// One read of the system: up to n bytes at `at`, the count (0 at the end)
+// or -errno. Bytes a view holds are copied from it, the read still counted
+// as one call (and failing where a failure is injected).
+std::int64_t read_at(FileSlot& s, FileOffset at, char* dest, std::size_t n, const Mapped* mapped) {
+    if (mapped != nullptr && n > 0 && n <= std::numeric_limits<std::uint32_t>::max()) {
+        if (const char* bytes = mapped->view->bytes(mapped->handle, at, static_cast<std::uint32_t>(n))) {
+            if (const std::int64_t e = s.file.count_read()) return e;
+            std::memcpy(dest, bytes, n);
+            return static_cast<std::int64_t>(n);
+        }
+    }
+    return s.file.read_at(at, dest, n);
+}
+
 // Makes the window hold the byte at `at`: 1, 0 when `at` is past the end,
 // or -errno.
-std::int64_t window_at(FileSlot& s, FileOffset at) {
+std::int64_t window_at(FileSlot& s, FileOffset at, const Mapped* mapped = nullptr) {
     if (at >= s.ahead_at && at < s.ahead_at + static_cast<FileOffset>(s.ahead_len)) return 1;
-    const std::int64_t got = s.file.read_at(at, s.ahead.data(), kReadAhead);
+    const std::int64_t got = read_at(s, at, s.ahead.data(), kReadAhead, mapped);
     if (got < 0) {
         s.ahead_len = 0;
         return got;
@@ -110,7 +133,7 @@ std::int64_t window_at(FileSlot& s, FileOffset at) {
 // Reading ahead pays only for reads that go on where the last one ended: a
 // read elsewhere (a record picked by a key) outside the window fetches just
 // its own bytes.
-std::int64_t fetch(FileSlot& s, FileOffset at, char* dest, std::size_t n) {
+std::int64_t fetch(FileSlot& s, FileOffset at, char* dest, std::size_t n, const Mapped* mapped = nullptr) {
     std::size_t done = 0;
     const bool sequential = at == s.read_end || at == 0;
     while (done < n) {
@@ -119,13 +142,13 @@ std::int64_t fetch(FileSlot& s, FileOffset at, char* dest, std::size_t n) {
         if ((n - done >= kReadAhead || !sequential) && !in_window) {
             // A large piece, or a piece of a read elsewhere, goes straight
             // to the destination.
-            const std::int64_t got = s.file.read_at(here, dest + done, n - done);
+            const std::int64_t got = read_at(s, here, dest + done, n - done, mapped);
             if (got < 0) return got;
             if (got == 0) break;
             done += static_cast<std::size_t>(got);
             continue;
         }
-        const std::int64_t r = window_at(s, here);
+        const std::int64_t r = window_at(s, here, mapped);
         if (r < 0) return r;
         if (r == 0) break;
         const std::size_t offset = static_cast<std::size_t>(here - s.ahead_at);
@@ -247,7 +270,8 @@ FileIo read_line_file(FileSlot& s, FileOffset start, std::span<char> dest, ErrCo
     return FileIo{static_cast<std::uint32_t>(got), 0};
 }
 
-FileIo read_count(FileSlot& s, FileOffset start, std::span<char> dest, std::uint32_t count) {
+FileIo read_count(FileSlot& s, FileOffset start, std::span<char> dest, std::uint32_t count,
+                  const Mapped* mapped = nullptr) {
     const std::size_t n = std::min<std::size_t>(count, dest.size());
     if (n == 0) return FileIo{};
     if (!s.file.seekable()) {
@@ -261,7 +285,7 @@ FileIo read_count(FileSlot& s, FileOffset start, std::span<char> dest, std::uint
         if (done == 0) return FileIo{0, kAtEnd};
         return FileIo{static_cast<std::uint32_t>(done), 0};
     }
-    const std::int64_t got = fetch(s, start, dest.data(), n);
+    const std::int64_t got = fetch(s, start, dest.data(), n, mapped);
     if (got < 0) return fail(s, err::kReadError);
     if (got == 0) return FileIo{0, kAtEnd};
     s.pos = start + got;
@@ -363,6 +387,14 @@ FileIo file_read(FileHandle h, FileOffset pos, std::span<char> dest, std::uint32
     return read_count(*s, start, dest, count);
 }
 
+FileIo file_read_through(FileView& view, FileHandle h, FileOffset pos, std::span<char> dest, std::uint32_t count) {
+    FileSlot* s = file_slot(h);
+    if (s == nullptr) return not_open();
+    if (count == kReadLine || !s->file.seekable() || pos < 0) return file_read(h, pos, dest, count);
+    const Mapped mapped{&view, h};
+    return read_count(*s, pos, dest, count, &mapped);
+}
+
 StrVal file_read_line(FileHandle h) {
     FileSlot* s = file_slot(h);
     if (s == nullptr) return core::strval_error(not_open().code);
@@ -441,6 +473,16 @@ bool file_at_end(FileHandle h) {
         return false;
     }
     return s->pos >= s->file.size();
+}
+
+ErrCode file_truncate(FileHandle h, FileOffset size) {
+    FileSlot* s = file_slot(h);
+    if (s == nullptr) return not_open().code;
+    const int e = s->file.truncate(size);
+    file_forget_ahead(*s);
+    if (e != 0) return file_record(s->name_view(), err::kWriteError, s->flags);
+    if (s->pos > size) s->pos = size;
+    return 0;
 }
 
 ErrCode file_sync(FileHandle h) {

@@ -146,6 +146,11 @@ FileOffset file_size(FileHandle h);
 // True when the current position is at or after the end.
 bool file_at_end(FileHandle h);
 
+// Cuts the file to `size` bytes: 0, 137 when the system refuses (or the
+// size is negative), 151 for a handle that is not open. Counted as a
+// write by the failure switch below.
+ErrCode file_truncate(FileHandle h, FileOffset size);
+
 // Asks the system to put the file's bytes on the disk: 0 or 137.
 ErrCode file_sync(FileHandle h);
 

@@ -1,7 +1,7 @@
 // A read-only view of the bytes of a file open in the file service, through
 // a memory mapping: for readers that compare against many scattered records
-// of a large file (the probes of a key search), which then cost no read
-// each. The view shows what the file holds at every moment, as a read
+// of a large file (the probes of a key search, the record a key finds),
+// which then cost no system call each. The view shows what the file holds at every moment, as a read
 // through the handle would; where it cannot answer (the file is shorter, or
 // the system refuses a mapping) the caller reads through the handle and
 // meets the same end or failure it always did.
@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "core/file_service.h"
 
@@ -41,6 +42,13 @@ public:
         return bytes_slow(h, pos, count);
     }
 
+    // The file open on `h` holds at least `end` bytes now (they were just
+    // written through it): the view shows them without asking the system,
+    // when its mapping reaches that far.
+    void grown(FileHandle h, FileOffset end) {
+        if (h == handle_ && base_ != nullptr && end > size_ && static_cast<std::uint64_t>(end) <= mapped_) size_ = end;
+    }
+
     // Lets the mapping go (the handle is about to close or be reused).
     void release();
 
@@ -65,5 +73,13 @@ private:
     FileHandle handle_ = kNoHandle;
     bool refused_ = false;     // the system would not map this handle's file
 };
+
+// file_read at a real offset, where the view shows the bytes asked for:
+// they are copied from it instead of asked of the system. Everything else
+// is file_read's: the answer, the handle's position, the read-ahead
+// window, and each read of the system it stands for counted as one call,
+// failing where a failure is injected into reads. Other offsets and line
+// reads are file_read's own.
+FileIo file_read_through(FileView& view, FileHandle h, FileOffset pos, std::span<char> dest, std::uint32_t count);
 
 }  // namespace vtl::core

@@ -42,4 +42,21 @@ F* hook_get_as(int slot) {
     return reinterpret_cast<F*>(hook_get(slot));
 }
 
+// A function in a slot for as long as the object lives; the one there
+// before is put back however the scope is left.
+class HookInstalled {
+public:
+    template <class F>
+    HookInstalled(F* fn, int slot) : slot_(slot), previous_(hook_get(slot)) {
+        hook_set_as(fn, slot);
+    }
+    ~HookInstalled() { hook_set(previous_, slot_); }
+    HookInstalled(const HookInstalled&) = delete;
+    HookInstalled& operator=(const HookInstalled&) = delete;
+
+private:
+    int slot_;
+    HookFn previous_;
+};
+
 }  // namespace vtl::core

@@ -1,6 +1,7 @@
 // The data layer's share of the process: the declaration tables of the
 // record files, per declared file its control record and its key index,
-// the table of selection sets and the relational update rules loaded.
+// the table of selection sets, the relational update rules loaded and the
+// open transaction.
 // Everything runs on the user-interface thread; nothing here is
 // synchronised.
 #pragma once
@@ -12,6 +13,7 @@
 #include "data/file_ctrl.h"
 #include "data/key_index.h"
 #include "data/selection_set.h"
+#include "data/transaction.h"
 
 namespace vtl::data {
 
@@ -24,6 +26,7 @@ struct DataContext {
     // Bit f-1 set while file f is being reorganised: its opens then leave
     // the reorganisation copy alone.
     std::uint32_t reorganising = 0;
+    TxnState txn;
 };
 
 // The one data context of the process, constant-initialised.

@@ -81,6 +81,11 @@ struct DataFileCtrl {
     // The mark of a file being changed is on the disk: set before the first
     // change after an open or a save, cleared when the changes are saved.
     bool marked = false;
+    // The data file's size as this writer's own writes left it (a writer
+    // holds the file's lock, so nothing else changes it): learnt from the
+    // system once, then kept in step with each record written; -1 when not
+    // known (a reader, or after anything else wrote the file).
+    std::int64_t data_bytes = -1;
     // Temporary mode: the data and index files made for this open, removed
     // at close; empty otherwise.
     PathText temp_data;

@@ -13,6 +13,7 @@
 #include "data/navigation.h"
 #include "data/record_buffer.h"
 #include "data/record_io.h"
+#include "data/transaction.h"
 
 namespace vtl::data {
 
@@ -114,6 +115,7 @@ ErrCode dat_delete(int file, std::uint8_t flags) {
     // Only the first byte changes on disk; when it cannot be written the
     // record stays as it was, listed.
     if (ErrCode e = dirty_mark_set(ref)) return e;
+    if (ErrCode e = txn_before_change(ref, r)) return e;
     const char mark[1] = {kDeletedMark};
     const core::FileIo io = core::file_write(ref.ctrl->data_handle,
                                              static_cast<core::FileOffset>(r) * ref.length(), std::string_view(mark, 1));

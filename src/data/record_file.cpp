@@ -14,6 +14,7 @@
 #include "data/record_buffer.h"
 #include "data/reorganise.h"
 #include "data/selections.h"
+#include "data/transaction.h"
 
 namespace vtl::data {
 
@@ -56,7 +57,10 @@ ErrCode open_index(FileRef& ref, const std::string& name) {
     const core::FileOpen o = open_part(name, ref.read_only());
     if (!o.ok()) return o.code;
     index.index_handle = o.handle;
-    return dat_index_open(ref);
+    const ErrCode e = dat_index_open(ref);
+    // A repair may have completed a torn last record: the size is asked again.
+    ref.ctrl->data_bytes = -1;
+    return e;
 }
 
 // Opens the data file of a writer and takes its lock, so that no other
@@ -175,6 +179,14 @@ ErrCode dat_open(int file, std::uint8_t flags) {
     }
     c.data_handle = data.handle;
     c.data_name.assign(data_name);
+    // A dead writer's transaction over this file is undone before its
+    // index is read.
+    if (writer && !ref.read_only()) {
+        if (ErrCode e = txn_recover_at_open(ref, c.data_handle)) {
+            release(ref);
+            return e;
+        }
+    }
     if (!ref.has_index()) {
         c.status = status_code(Status::End);
         return c.status;
@@ -225,6 +237,7 @@ ErrCode dat_refresh(int file, ErrCode code) {
     DataFileCtrl& c = *ref.ctrl;
     // The data file may be another one afterwards: search probes map it anew.
     dat_index_forget_data(*ref.index);
+    c.data_bytes = -1;
     // A copy of a reorganisation read instead of the data file may be gone.
     const std::string data_name = c.temp_data.empty() ? dat_reorganise_source(ref.number, c.open_flags) : c.data_name.str();
     const bool writer = !ref.read_only() && c.temp_data.empty();

@@ -42,7 +42,7 @@ private:
 // another, keeping their keys for the lists. A partial last record (a
 // write cut short before the copy was made) is skipped.
 ErrCode copy_into(int f, core::FileHandle copy, const std::string& copy_name, ReorganiseProgress progress,
-                  ListBuilder& lists) {
+                  ListBuilder& lists, ReorganiseReport& report) {
     const std::uint32_t l = decl_file(f)->record_length;
     const core::FileOffset size = core::file_size(copy);
     const std::uint64_t bytes = size > 0 ? static_cast<std::uint64_t>(size) : 0;
@@ -61,13 +61,18 @@ ErrCode copy_into(int f, core::FileHandle copy, const std::string& copy_name, Re
         if (key != nullptr) key_value_of(*key, record, value);
         if (progress != nullptr)
             if (ErrCode e = progress(total, sv(value))) return e;
-        if (record[0] == kDeletedMark) continue;
+        if (record[0] == kDeletedMark) {
+            ++report.dropped;
+            continue;
+        }
         if (const ErrCode e = dat_write_record(f, next)) {
             core::env_set_error_text(e, sv(value), false);
             return e;
         }
         lists.add(next++, record);
+        report.kept = next;
     }
+    report.torn_bytes = static_cast<std::uint32_t>(bytes % l);
     if (bytes % l != 0)
         shell::log_write("Registro incompleto al final de " + copy_name + " descartado al reorganizar (" +
                              std::to_string(bytes % l) + " bytes)",
@@ -79,9 +84,10 @@ ErrCode copy_into(int f, core::FileHandle copy, const std::string& copy_name, Re
 // was copied (all of it, or as far as a failure or a cancel let it go) in
 // place of its empty index: each list sorted once, the lists inserting the
 // records one at a time would give.
-ErrCode copy_records(int f, core::FileHandle copy, const std::string& copy_name, ReorganiseProgress progress) {
+ErrCode copy_records(int f, core::FileHandle copy, const std::string& copy_name, ReorganiseProgress progress,
+                     ReorganiseReport& report) {
     ListBuilder lists(f);
-    const ErrCode result = copy_into(f, copy, copy_name, progress, lists);
+    const ErrCode result = copy_into(f, copy, copy_name, progress, lists, report);
     if (lists.empty()) return result;
     FileRef ref;
     if (const ErrCode e = dat_open_ref(f, ref)) return result != 0 ? result : e;
@@ -93,7 +99,7 @@ ErrCode copy_records(int f, core::FileHandle copy, const std::string& copy_name,
 // removed, then every live record of the copy inserted; the pair is closed
 // (the index saved) and synced before the copy goes.
 ErrCode refill(int f, const std::string& data, const std::string& copy_name, const std::string& index,
-               ReorganiseProgress progress) {
+               ReorganiseProgress progress, ReorganiseReport& report) {
     const core::FileOpen emptied = core::file_open(sv(data), core::open_flag::kTruncate);
     if (!emptied.ok()) return emptied.code;
     if (ErrCode e = core::file_close(emptied.handle)) return dat_fail(e, data);
@@ -107,7 +113,7 @@ ErrCode refill(int f, const std::string& data, const std::string& copy_name, con
         dat_close(f);
         return copy.code;
     }
-    ErrCode result = copy_records(f, copy.handle, copy_name, progress);
+    ErrCode result = copy_records(f, copy.handle, copy_name, progress, report);
     core::file_close(copy.handle);
     if (result == 0 && core::file_sync(data_context().ctrl[f - 1].data_handle) != 0)
         result = dat_fail(core::err::kWriteError, data);
@@ -119,7 +125,7 @@ ErrCode refill(int f, const std::string& data, const std::string& copy_name, con
     return core::file_sync_folder(sv(data));
 }
 
-ErrCode reorganise_locked(int f, ReorganiseProgress progress) {
+ErrCode reorganise_locked(int f, ReorganiseProgress progress, ReorganiseReport& report) {
     const std::string data = dat_file_name(f, FileKind::Data);
     const std::string copy_name = dat_file_name(f, FileKind::Reorganise);
     const std::string index = dat_file_name(f, FileKind::Index);
@@ -129,17 +135,21 @@ ErrCode reorganise_locked(int f, ReorganiseProgress progress) {
         // ours to empty.
         if (core::file_size_by_name(sv(data)) > core::file_size_by_name(sv(copy_name)))
             return dat_fail(core::err::kFileExists, copy_name);
+        report.resumed = true;
     } else {
         // The data file becomes the copy, in one step that never replaces.
         if (ErrCode e = core::file_rename(sv(data), sv(copy_name))) return dat_fail(e, data);
         if (ErrCode e = core::file_sync_folder(sv(data))) return e;
     }
-    return refill(f, data, copy_name, index, progress);
+    return refill(f, data, copy_name, index, progress, report);
 }
 
 }  // namespace
 
-ErrCode dat_reorganise(int file, ReorganiseProgress progress) {
+ErrCode dat_reorganise(int file, ReorganiseProgress progress, ReorganiseReport* report) {
+    ReorganiseReport scratch;
+    ReorganiseReport& told = report != nullptr ? *report : scratch;
+    told = ReorganiseReport{};
     FileRef ref;
     if (ErrCode e = dat_ref(file, ref)) return e;
     const int f = ref.number;
@@ -150,7 +160,7 @@ ErrCode dat_reorganise(int file, ReorganiseProgress progress) {
     ErrCode result;
     {
         Running running(f);
-        result = reorganise_locked(f, progress);
+        result = reorganise_locked(f, progress, told);
     }
     lock_release(lock, held);
     return result;

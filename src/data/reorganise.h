@@ -28,6 +28,16 @@ namespace vtl::data {
 // reorganisation with that answer.
 using ReorganiseProgress = core::ErrCode (*)(std::uint32_t total, core::StrVal key);
 
+// What a reorganisation did, for those who report it: the records kept,
+// the deleted ones dropped, the bytes of a partial last record set aside
+// (a write cut short), and whether it finished an interrupted one.
+struct ReorganiseReport {
+    std::uint32_t kept = 0;
+    std::uint32_t dropped = 0;
+    std::uint32_t torn_bytes = 0;
+    bool resumed = false;
+};
+
 // Reorganises a declared file (closed first when open; left closed). 0, or
 // the failure: 175 when another holds its lock file, 164 when there is
 // neither a data file nor a copy, 165 when a copy is there but the data
@@ -36,7 +46,8 @@ using ReorganiseProgress = core::ErrCode (*)(std::uint32_t total, core::StrVal k
 // (131), of an insert (with the record's key as the error text) or of the
 // final close. A partial last record of the copy is skipped and the error
 // log says so. After a failure past the rename the copy stays.
-core::ErrCode dat_reorganise(int file, ReorganiseProgress progress);
+// The report, when asked for, tells what was done as far as it went.
+core::ErrCode dat_reorganise(int file, ReorganiseProgress progress, ReorganiseReport* report = nullptr);
 
 // For dat_open, before it takes anything: when a copy of an interrupted
 // reorganisation is there (outside temporary mode and outside a running

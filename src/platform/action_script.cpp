@@ -1,9 +1,13 @@
 #include "platform/action_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
-#include <fstream>
-#include <iterator>
-#include <sstream>
+#include <cstdio>
+#include <algorithm>
 
 #include "platform/text_codec.h"
 
@@ -92,7 +96,78 @@ std::optional<ScriptLine> script_line_parse(std::string_view text) {
     return line;
 }
 
+ActionScript::~ActionScript() { close_stream(); }
+
+void ActionScript::close_stream() const {
+    if (stream_ >= 0) ::close(stream_);
+    stream_ = -1;
+    unread_.clear();
+}
+
+void ActionScript::end() {
+    close_stream();
+    next_ = lines_.size();
+}
+
+void ActionScript::read_stream_line() const {
+    // Lines already played go, so that a long session does not pile up.
+    if (next_ > 0 && next_ == lines_.size()) {
+        lines_.clear();
+        next_ = 0;
+    }
+    char buf[4096];
+    for (;;) {
+        std::size_t end = unread_.find_first_of("\r\n");
+        if (end == std::string::npos) {
+            const ssize_t n = ::read(stream_, buf, sizeof buf);
+            if (n < 0 && errno == EINTR) continue;
+            if (n > 0) {
+                std::size_t from = 0;
+                if (after_cr_ && buf[0] == '\n') from = 1;
+                after_cr_ = false;
+                unread_.append(buf + from, static_cast<std::size_t>(n) - from);
+                continue;
+            }
+            // The end of the stream: a last line without its line end counts.
+            if (unread_.empty()) {
+                close_stream();
+                return;
+            }
+            end = unread_.size();
+        }
+        std::string raw = unread_.substr(0, end);
+        std::size_t next = end + 1;
+        if (end < unread_.size() && unread_[end] == '\r') {
+            if (next < unread_.size()) {
+                if (unread_[next] == '\n') ++next;
+            } else {
+                after_cr_ = true;
+            }
+        }
+        unread_.erase(0, std::min(next, unread_.size()));
+        ++stream_line_;
+        const std::string_view body = trim(raw);
+        if (body.empty() || body.front() == '#') continue;
+        if (body == "\x1A") {
+            close_stream();
+            return;
+        }
+        std::optional<ScriptLine> line = script_line_parse(body);
+        if (!line) {
+            const std::string said = "ventalio: " + name_ + ":" + std::to_string(stream_line_) + ": " +
+                                     utf8_to_cp1252(body) + ": no es una acci\xF3n; el guion termina aqu\xED\n";
+            std::fputs(cp1252_to_utf8(said).c_str(), stderr);
+            close_stream();
+            return;
+        }
+        line->line = stream_line_;
+        lines_.push_back(std::move(*line));
+        return;
+    }
+}
+
 std::optional<ScriptProblem> ActionScript::parse(std::string_view text, std::string_view name) {
+    close_stream();
     lines_.clear();
     next_ = 0;
     name_ = problem_name(name);
@@ -122,15 +197,37 @@ std::optional<ScriptProblem> ActionScript::parse(std::string_view text, std::str
 }
 
 std::optional<ScriptProblem> ActionScript::load(std::string_view path) {
-    std::ifstream in{std::string(path), std::ios::binary};
-    if (!in) {
-        lines_.clear();
-        next_ = 0;
-        name_ = problem_name(path);
-        given_ = true;
+    close_stream();
+    lines_.clear();
+    next_ = 0;
+    name_ = problem_name(path);
+    given_ = true;
+    const int fd = ::open(std::string(path).c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st;
+    if (fd < 0 || ::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        if (fd >= 0) ::close(fd);
         return ScriptProblem{kScriptUnreadable, name_};
     }
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (!S_ISREG(st.st_mode)) {
+        // A pipe: read as the run goes.
+        stream_ = fd;
+        stream_line_ = 0;
+        after_cr_ = false;
+        return std::nullopt;
+    }
+    std::string text;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return ScriptProblem{kScriptUnreadable, name_};
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<std::size_t>(n));
+    }
+    ::close(fd);
     return parse(text, path);
 }
 

@@ -12,9 +12,13 @@
 //   file PATH           the next file or folder dialog (empty: cancel)
 //   close               the system close box of the window waited on
 //
-// Lines starting with "#" and empty lines are skipped. The whole file is
-// read when the run starts: a file that cannot be read, or a line that is
-// no action, stops the start.
+// Lines starting with "#" and empty lines are skipped. A file is read and
+// checked whole when the run starts: a file that cannot be read, or a line
+// that is no action, stops the start. A named pipe (or any other stream)
+// is read a line at a time, only when a wait needs the next line, so that
+// whoever writes it can hold a form open for as long as it likes; a line
+// there that is no action ends the script where it stands, said on
+// standard error, and the end of the stream ends the script.
 #pragma once
 
 #include <cstdint>
@@ -51,26 +55,48 @@ inline constexpr std::uint16_t kScriptBadLine = 163;
 
 class ActionScript {
 public:
+    ActionScript() = default;
+    ~ActionScript();
+    ActionScript(const ActionScript&) = delete;
+    ActionScript& operator=(const ActionScript&) = delete;
+
     // Reads a script file (the path as the operating system names it).
     std::optional<ScriptProblem> load(std::string_view path);
     // Reads a script's text; `name` names it in problems.
     std::optional<ScriptProblem> parse(std::string_view text, std::string_view name);
 
     bool given() const { return given_; }
-    // The next line, nothing when the script is exhausted.
-    const ScriptLine* peek() const { return next_ < lines_.size() ? &lines_[next_] : nullptr; }
+    // The next line, nothing when the script is exhausted. From a stream
+    // it waits for the line to be written.
+    const ScriptLine* peek() const {
+        if (next_ >= lines_.size() && stream_ >= 0) read_stream_line();
+        return next_ < lines_.size() ? &lines_[next_] : nullptr;
+    }
     void take() {
         if (next_ < lines_.size()) ++next_;
     }
     // Drops every line not yet played.
-    void end() { next_ = lines_.size(); }
+    void end();
     const std::string& name() const { return name_; }
 
 private:
-    std::vector<ScriptLine> lines_;
-    std::size_t next_ = 0;
+    // Reads the stream until one more action line, its end, or a line that
+    // is no action (which ends the script).
+    void read_stream_line() const;
+    void close_stream() const;
+
+    // Lines read so far (from a stream: the ones not yet played and those
+    // played, kept so that a line taken stays valid until the next read).
+    mutable std::vector<ScriptLine> lines_;
+    mutable std::size_t next_ = 0;
     std::string name_;
     bool given_ = false;
+    // The stream being read, what was read of it past the last line, the
+    // number of the last line, and a CR that may be followed by its LF.
+    mutable int stream_ = -1;
+    mutable std::string unread_;
+    mutable int stream_line_ = 0;
+    mutable bool after_cr_ = false;
 };
 
 // One line of a script, or nothing when it is no action. Blank and comment

@@ -256,6 +256,12 @@ std::int64_t OsFile::read_at(std::int64_t offset, char* dest, std::size_t n) {
     }
 }
 
+std::int64_t OsFile::count_read() {
+    if (fd_ < 0) return -EBADF;
+    if (owned_ && injected(OsOp::Read)) return -EIO;
+    return 0;
+}
+
 std::int64_t OsFile::read_char(char& out) {
     if (fd_ < 0) return -EBADF;
     if (owned_ && injected(OsOp::Read)) return -EIO;
@@ -326,6 +332,19 @@ int OsFile::sync() {
     if (injected(OsOp::Sync)) return EIO;
     if (!seekable_) return 0;
     return ::fsync(fd_) == 0 ? 0 : errno;
+}
+
+int OsFile::truncate(std::int64_t size) {
+    if (fd_ < 0) return EBADF;
+    if (!owned_ || !seekable_ || size < 0) return EINVAL;
+    if (const std::optional<OsFaultMode> m = injected(OsOp::Write)) {
+        if (*m == OsFaultMode::Fail) return EIO;
+        die_now();
+    }
+    while (::ftruncate(fd_, static_cast<off_t>(size)) != 0) {
+        if (errno != EINTR) return errno;
+    }
+    return 0;
 }
 
 int OsFile::try_lock() {

@@ -83,6 +83,10 @@ public:
 
     // Up to n bytes at the offset: the count (0 at the end) or -errno.
     std::int64_t read_at(std::int64_t offset, char* dest, std::size_t n);
+    // A read of this file served from elsewhere (a mapping of it) counts as
+    // one read call, and an injected failure strikes it as it would strike
+    // read_at: 0, or -errno for the failure.
+    std::int64_t count_read();
     // One character of standard input as a code page 1252 byte: 1, 0 at the
     // end, or -errno.
     std::int64_t read_char(char& out);
@@ -95,6 +99,10 @@ public:
     // The length of the file or -errno.
     std::int64_t size() const;
     int sync();
+    // Cuts the file to `size` bytes (a longer file keeps its bytes up to
+    // there; a shorter one is not lengthened by more than the system does):
+    // 0 or errno. Counted as a write; a torn one kills without cutting.
+    int truncate(std::int64_t size);
     // Takes an exclusive lock of the whole file without waiting (flock: it
     // belongs to this open of the file and goes with its close): 0,
     // EWOULDBLOCK when another open of the file holds it, or errno.

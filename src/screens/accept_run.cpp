@@ -36,19 +36,10 @@ namespace act = platform::action;
 constexpr int kFirstHookSlot = 4;
 constexpr int kLastHookSlot = 12;
 constexpr int kFormFromDefinition = 8;   // argument 7
-constexpr std::string_view kScrBack = "SCRBACK=";
 
-std::string arg(std::string_view args, int n) {
-    if (args.size() > core::kMaxText) return {};
-    const core::ScratchScope scope;
-    const core::StrVal field = core::list_field(core::strval_of(args), ',', n);
-    return std::string(core::text_unquote(core::text_trim(field, core::kTrimBoth)).view());
-}
+std::string arg(std::string_view args, int n) { return window_arg(args, n); }
 
-int arg_count(std::string_view args) {
-    if (args.size() > core::kMaxText) return 0;
-    return core::list_count(core::strval_of(args), ',');
-}
+int arg_count(std::string_view args) { return window_arg_count(args); }
 
 ProcessHook hook_of(int slot) {
     if (slot < kFirstHookSlot || slot > kLastHookSlot) return nullptr;
@@ -102,22 +93,6 @@ core::ErrCode run_definition(std::string_view args, int hook_slot) {
     }
     core::env_truncate(kParamStack, depth);
     return result;
-}
-
-// SET$'s first entry: SCRBACK=NAME brings a kept screen buffer back, any
-// other text runs as a statement.
-core::ErrCode apply_set(ScreenState& s, std::string_view params) {
-    const std::string first = param_read(params, "SET$", 1);
-    if (first.empty()) return cerr::kOk;
-    const core::ScratchScope scope;
-    if (std::string_view(first).starts_with(kScrBack)) {
-        expr::Value v;
-        if (expr::var_fetch(core::strval_of(first.substr(kScrBack.size())), &v) == cerr::kOk && v.text &&
-            v.s.len <= s.saved.size())
-            s.saved.replace(0, v.s.len, v.s.view());
-        return cerr::kOk;
-    }
-    return expr::expr_check(core::strval_of(first));
 }
 
 core::ErrCode run_screen(std::string_view args, int options, int hook_slot) {
@@ -190,19 +165,11 @@ core::ErrCode run_screen(std::string_view args, int options, int hook_slot) {
     s.opt_flags = options;
     s.param_depth = core::env_count(kParamStack);
     e = core::env_push(kParamStack, core::strval_of(d.params));
-    if (e == cerr::kOk && (options & kOptionOpenFiles) != 0) {
-        const std::string open_set = param_read(d.params, "OPEN$");
-        if (!open_set.empty()) {
-            const core::ScratchScope scope;
-            e = data::dat_open_set(core::strval_of(open_set));
-            if (e == cerr::kOk) s.opened_files = true;
-            else if (e >= cerr::kFirstError) data::dat_open_set_restore();
-        }
-    }
+    if (e == cerr::kOk && (options & kOptionOpenFiles) != 0) e = screen_open_files(s, d.params, arg(args, 5));
     for (const ScreenLabel& l : d.labels)
         if (e == cerr::kOk) e = control_label(window, l.row, l.col, l.text);
     if (e == cerr::kOk) e = screen_set_win(0);
-    if (e == cerr::kOk) e = apply_set(*screen_state_at(state), d.params);
+    if (e == cerr::kOk) e = screen_apply_set(*screen_state_at(state), d.params);
     if (e == cerr::kOk) e = fields_recompute_all(state, recompute_flag::kRecord | recompute_flag::kAssign);
     if (e == cerr::kOk) {
         screen_state_set_current(state);

@@ -24,12 +24,11 @@
 #include <string_view>
 
 #include "core/errcode.h"
+#include "screens/screen_opening.h"
 
 namespace vtl::screens {
 
 inline constexpr int kNoHookSlot = 255;
-inline constexpr int kOptionOpenFiles = 0x10;
-inline constexpr int kOptionEditMode = 0x20;
 
 core::ErrCode accept_run(std::string_view args, int default_options, int hook_slot);
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "screens/doc_lines.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/limits.h"
@@ -59,6 +60,8 @@ struct ScreensContext {
     std::uint16_t input_handle = 0xFFFF;
     bool output_on = false;
     bool output_deferred = false;
+    // The document line whose fields answer "_" names meanwhile.
+    DocRowScope doc_row;
 };
 
 extern ScreensContext g_screens_context;

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/errcode.h"
+#include "data/record_buffer.h"
 #include "platform/window_layer.h"
 #include "screens/limits.h"
 #include "screens/screen_file.h"
@@ -85,6 +86,7 @@ struct ScreenDef {
     std::string source;           // the screen file it came from (empty for a form text)
     int cols = 0;                 // the window the layout asks for
     int rows = 0;
+    int toolbar_set = 0;          // the toolbar set whose buttons follow the mode (0: none)
 };
 
 using ProcessHook = core::ErrCode (*)(int state, int action);
@@ -114,6 +116,12 @@ struct ScreenState {
     bool lines_apart = false;            // its BOUNDS$ range is a grid's (no controls)
     int param_depth = 0;                 // the parameter stack's depth before its entry
     core::ErrCode result = 0;            // what the confirmation or cancel answered
+    // Maintenance windows.
+    std::string status_text;             // what the last action has to say (a status, a refusal)
+    std::string search_condition;        // the last search form's condition, for LST and BLS
+    bool find_pending = false;           // the follow-up handler asks for a find by key
+    bool has_file_state = false;         // the main file as the window found it, put back at close
+    data::DataFileState file_state;
 };
 
 // The text of a slice of the definition's field texts.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/os_file.h"
+#include "platform/os_hold.h"
 #include "shell/app_descriptor.h"
 
 namespace vtl::shell {
@@ -26,6 +28,18 @@ struct ShellContext {
     std::vector<std::string> menu_paths;
     // The code of the INPUT line that failed: the program's exit code.
     std::uint16_t input_failure = 0;
+    // The session state file, held open (and shared-locked) from this run's
+    // start to its end; its path as the system names it and its stamp after
+    // this run's last write. A run that only looks (the console) never
+    // holds it.
+    platform::OsFile session_file;
+    std::string session_path;
+    platform::OsStamp session_stamp;
+    bool session_observer = false;
+    // Records handed to the progress window by the reorganisation running.
+    std::uint32_t reorg_done = 0;
+    // Pieces copied since a backup or restore began (its progress routine).
+    std::uint32_t copy_pieces = 0;
 };
 
 // The one shell context of the process. Constant-initialised, so it is

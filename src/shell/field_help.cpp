@@ -4,8 +4,10 @@
 #include <vector>
 
 #include "core/arena.h"
+#include "core/env_table.h"
 #include "core/number_text.h"
 #include "expr/stores/sysvars.h"
+#include "screens/field_window.h"
 #include "screens/param_list.h"
 #include "screens/screen_def.h"
 #include "shell/help.h"
@@ -50,6 +52,9 @@ core::ErrCode show_help(std::string_view help, int field) {
     return core::err::kOk;
 }
 
+// The window a field may open: Accept, AcceptRun, MantMain or ExpEval
+// (another window type is 147); a bare name is a maintenance window's
+// screen.
 core::ErrCode run_window(std::string_view entry) {
     std::string command;
     if (entry == "Calculator") command = kCalculator;
@@ -59,6 +64,9 @@ core::ErrCode run_window(std::string_view entry) {
         const bool window_command = window_dispatch_code(entry.substr(0, end)) != kUnknownWindowType;
         command = window_command ? std::string(entry) : "MantMain " + std::string(entry);
     }
+    const std::size_t end = command.find_first_of(" ,");
+    if (!screens::field_window_type(command.substr(0, end)))
+        return core::env_set_error_text(core::err::kSyntaxError, core::strval_of(command.substr(0, end)), false);
     return window_command(core::strval_of(command), &window_dispatch_default);
 }
 

@@ -6,7 +6,9 @@
 // file HELP$ names: section n for field n, or with HELP$ "FILE,BASE" the
 // section BASE followed by the field number in two digits. The window
 // entry runs as a window command: the built-in Calculator and Add_Applet
-// forms, a window command as written, or MantMain with the entry.
+// forms, an Accept, AcceptRun, MantMain or ExpEval statement as written
+// (another window type is 147, as for a field's window), or MantMain with
+// the entry.
 #pragma once
 
 #include "core/errcode.h"

@@ -205,6 +205,8 @@ ErrCode runtime_stop(AppCallback callback, ErrCode session) {
     const ErrCode stage3 = callback != nullptr ? callback(3) : core::err::kOk;
     proc::proc_stop();
     records_stop();
+    // Clean only once every record file is closed and its index written.
+    session_mark_clean();
     vars_stop();
     const ErrCode freed = core::core_stop();
     platform::ui_session_stop();
@@ -224,7 +226,6 @@ ErrCode runtime_main(std::string_view command_line, const AppDescriptor& app, Wi
         return started;
     }
     const ErrCode session = menu_session(kStartMenu);
-    session_mark_clean();
     return runtime_stop(app.callback, session);
 }
 

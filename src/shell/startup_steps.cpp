@@ -24,6 +24,7 @@
 #include "screens/screen_vars.h"
 #include "shell/batch_input.h"
 #include "shell/messages/error_report.h"
+#include "shell/session_state.h"
 #include "shell/window_commands.h"
 
 namespace vtl::shell {
@@ -79,6 +80,6 @@ void records_stop() {
 }
 
 ErrCode fonts_load() { return screens::fonts_load(); }
-void session_mark_clean() {}
+void session_mark_clean() { session_state(session_stage::kEnd); }
 
 }  // namespace vtl::shell

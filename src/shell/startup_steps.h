@@ -1,9 +1,7 @@
 // Steps of the start-up and the shutdown: the variable store, the system
-// variables, the dictionary, the file-number variables and the fonts. The
-// session state's mark is still to come and answers as a step that
-// succeeded doing nothing, so that the order of the start-up and its exit
-// codes already hold. The menu session is in menu_session.h, the about box
-// in help.h.
+// variables, the dictionary, the file-number variables, the fonts and the
+// clean end of the session state (session_state.h). The menu session is in
+// menu_session.h, the about box in help.h.
 #pragma once
 
 #include <string_view>
@@ -35,6 +33,8 @@ ErrCode vars_define_files();
 void records_start();
 void records_stop();
 ErrCode fonts_load();
+// Marks the session state clean once the record files are closed (the
+// last run out writes "0"); a run that never started one does nothing.
 void session_mark_clean();
 
 }  // namespace vtl::shell

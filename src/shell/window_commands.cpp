@@ -6,6 +6,7 @@
 #include "expr/functions/func_macro.h"
 #include "proc/executor.h"
 #include "screens/accept_run.h"
+#include "screens/maint_window.h"
 #include "screens/selection.h"
 #include "shell/context.h"
 #include "shell/help.h"
@@ -46,6 +47,7 @@ ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters) {
         case window_type::kAcceptRun:
             return screens::accept_run(parameters.view(), kAcceptRunOptions, screens::kNoHookSlot);
         case window_type::kPrcExec: return proc::procedure_window(parameters);
+        case window_type::kMantAux: return screens::maint_aux(parameters.view());
         case window_type::kHelp: return help_window(parameters.view());
         case window_type::kFontSet: return screens::font_set();
         case window_type::kExpEval: {

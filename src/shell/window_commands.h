@@ -35,10 +35,9 @@ ErrCode window_command(core::StrVal text, WindowDispatcher dispatcher);
 // given a file pattern, each procedure picked from the list of those it
 // matches), Help opens the help pages (the about box when it has
 // parameters), FontSet picks the font in use from QVFONT.PPN, ExpEval
-// evaluates its parameters (answers below 128 count as success). Every
-// other type, and a name not in the list, is 163 with message 0031 as error
-// text: the maintenance, report, reorganisation and backup windows are not
-// served yet.
+// evaluates its parameters (answers below 128 count as success), MantAux
+// runs the auxiliary operations on window parameters. Every other type, and
+// a name not in the list, is 163 with message 0031 as error text.
 ErrCode window_dispatch_default(std::uint32_t code, core::StrVal parameters);
 
 }  // namespace vtl::shell

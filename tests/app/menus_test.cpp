@@ -68,8 +68,10 @@ TEST(MenuSession, TheFixturesMenuRunsItsItemsAndTheExhaustedScriptEndsTheSession
     EXPECT_EQ(read(shop.path() + "/EXPORTA.TXT"), "exportado");
     // The brackets were expanded when the item was chosen, after two counts.
     EXPECT_TRUE(fs::exists(shop.path() + "/cuenta2.txt")) << r.text;
-    // Accept and MantMain are not served: said plainly, and the session went on.
-    EXPECT_EQ(count(r.text, "Proceso no definido"), 4u) << r.text;   // two boxes, two answers
+    // Accept is not served: said plainly, and the session went on; Ficha
+    // opened the customers' window, which the script's end closed.
+    EXPECT_EQ(count(r.text, "Proceso no definido"), 2u) << r.text;   // one box, one answer
+    EXPECT_NE(r.text.find("Orden: MantMain CLIENTES\nRespuesta: 0"), std::string::npos) << r.text;
     EXPECT_FALSE(lock_files_in(shop.path()));
     EXPECT_EQ(without_caption(read(shop.path() + "/t.txt")), read(kFixtures + "/menu.transcript"));
 }
@@ -180,10 +182,13 @@ TEST(RunOption, EachWindowTypeAnswersAsServedOrNotYet) {
     };
     const Case cases[] = {
         {"\"/RUN:'ExpEval WRITE(\\\"w.txt\\\",0,\\\"escrito\\\")'\"", 0, ""},
-        {"\"/RUN:'MantMain CLIENTES'\"", 163, "Proceso no definido"},
+        {"\"/RUN:'MantMain CLIENTES'\"", 0, ""},
+        {"\"/RUN:'MantMain NADA'\"", 164, "NADA.PAN"},
         {"\"/RUN:'LnManMain FACTURAS'\"", 163, "Proceso no definido"},
         {"\"/RUN:'Report LISTCLI'\"", 163, "Proceso no definido"},
-        {"\"/RUN:'Copy 0'\"", 163, "Proceso no definido"},
+        // The backup window with nobody to choose its folder; a mode it lacks.
+        {"\"/RUN:'Copy 0'\"", 0, "Cancelado por el usuario"},
+        {"\"/RUN:'Copy 7'\"", 148, "Copy 7"},
         // Unquoted, the value is in capitals: no type is called EXPEVAL.
         {"/RUN:ExpEval", 163, "Proceso no definido"},
         {"\"/RUN:'FileTrans'\"", 148, "FileTransWizzard"},

@@ -64,9 +64,9 @@ protected:
     }
 };
 
-TEST_F(DictionaryTest, TheShopFixtureDeclaresItsFourFiles) {
+TEST_F(DictionaryTest, TheShopFixtureDeclaresItsFiles) {
     ASSERT_EQ(dict_load(platform::runtime_path_from_os(fixture_folder()), "VT", ""), 0) << error_text();
-    ASSERT_EQ(decl_file_count(), 4);
+    ASSERT_EQ(decl_file_count(), 6);
     struct Case {
         const char* name;
         int fields, length, keys;
@@ -76,12 +76,15 @@ TEST_F(DictionaryTest, TheShopFixtureDeclaresItsFourFiles) {
     };
     const Case cases[] = {
         {"clientes", 5, 77, 2, "1+6", "7+30", ":1R1K1=K$"},  // its self-relation
-        {"articulos", 4, 52, 1, "1+10", "none", ""},
+        {"articulos", 5, 60, 2, "1+10", "11+30", ""},
         {"facturas", 5, 44, 1, "1+6", "none", ":1R1K1=CLIENTE{facturas}"},
         // No key line: the default key runs up to the end of N_LINE.
         {"lineas", 6, 49, 1, "1+9", "none", ":2R1K1=ARTICULO{lineas}"},
+        // The delivery note: its header by number and by customer, its lines.
+        {"albaranes", 3, 24, 2, "1+6", "7+6,1+6", ""},
+        {"alblineas", 6, 49, 1, "1+9", "none", ":2R1K1=ARTICULO{alblineas}"},
     };
-    for (int f = 1; f <= 4; ++f) {
+    for (int f = 1; f <= 6; ++f) {
         const Case& c = cases[f - 1];
         EXPECT_EQ(name_of(f), c.name);
         EXPECT_EQ(str(decl_file_folder(f)), "");

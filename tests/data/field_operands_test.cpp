@@ -41,7 +41,7 @@ TEST_F(FieldOperandsTest, ReadAndAssign) {
         {"'9'<PRECIO{articulos}", "error 128"},
         {"FN$FLDS(PRECIO{articulos};1)", "      12.5"},
         {"IVA{articulos}=123", "error 168"},        // three digits in a field of two
-        {"IVA{articulos}", ""},                     // left as it was: blank reads 0
+        {"IVA{articulos}", "21"},                   // left as it was: the first article's
         {"CLIENTE{facturas}", "error 161"},         // declared, not open
         {"CLIENTE{facturas}='x'", "error 161"},
         {"NADA{clientes}", "error 147"},

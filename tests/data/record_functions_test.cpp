@@ -62,11 +62,11 @@ TEST_F(RecordFunctionsTest, OneSessionOfFinds) {
         {"FILEFIND('\xD2';0;-1)", "2"},           // -1 keeps the current key (2)
         {"FILEFIND('x';1;3)", "error 168"},       // no key 3
         {"FILEFIND('000002';7;1)", ""},           // above the declared files: the current one
-        {"FILESEL('articulos;1,clientes')", ""},
-        {"IER(2)", "2"},                          // an empty file
-        {"FN#FLEN('articulos')", ""},
+        {"FILESEL('facturas;1,clientes')", ""},
+        {"IER(3)", "2"},                          // an empty file
+        {"FN#FLEN('facturas')", ""},
         {"FILESEL('RESTORE')", ""},               // back to the customers alone
-        {"FN#FLEN('articulos')", "error 169"},
+        {"FN#FLEN('facturas')", "error 169"},
         {"FN#FLEN('clientes')", "4"},
         {"FILESEL('RESTORE')", ""},               // the only set: everything closes
         {"IER(1)", "2"},
@@ -78,9 +78,9 @@ TEST_F(RecordFunctionsTest, OneSessionOfFinds) {
     for (const auto& s : steps) EXPECT_EQ(eval(s[0]), s[1]) << s[0];
     EXPECT_EQ(dir.read("clientes.FD"), expected_data());
     EXPECT_EQ(dir.read("clientes.DIR"), index_bytes({3}, {{0, 1, 2, 4}, {0, 2, 1, 4}}));
-    // The read-only open of the articles made them, empty.
-    EXPECT_EQ(dir.read("articulos.FD"), "");
-    EXPECT_EQ(dir.read("articulos.DIR"), "");
+    // The read-only open of the invoices made them, empty.
+    EXPECT_EQ(dir.read("facturas.FD"), "");
+    EXPECT_EQ(dir.read("facturas.DIR"), "");
 }
 
 TEST_F(RecordFunctionsTest, RecordFilesHandlesAreNoStreams) {

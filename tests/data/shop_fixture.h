@@ -7,8 +7,11 @@
 //     S.L.", 000002 "Ángel Martín Pérez", 000003 "bodegas del Sur",
 //     000005 "Ñandú Textil S.A.". Its self-relation 1R1K1=K$ finds
 //     K$ by key 1, so that FILEREL(1;1;1;4) inserts the working record.
-//   2 "articulos", 3 "facturas" (N and D fields), 4 "lineas" (with N_LINE
-//     and no key line, so its default key): no disk files.
+//   2 "articulos": ARTICULO 10, DESCRIP 30, PRECIO N10, IVA N2, STOCK N8
+//     (L = 60); key 1 ARTICULO, key 2 DESCRIP. Five records: A001, A002,
+//     B010, B020 (stock -3) and C100.
+//   3 "facturas" (N and D fields), 4 "lineas" (with N_LINE and no key
+//     line, so its default key): no disk files.
 #pragma once
 
 #include <filesystem>

@@ -99,6 +99,13 @@ TEST_F(FieldHelpTest, AWindowEntryAloneRunsAsItsCommand) {
     EXPECT_TRUE(boxes.empty());
 }
 
+TEST_F(FieldHelpTest, AWindowOfAnotherTypeIsRefusedWith147) {
+    screen("WINDOWS$=\",'Report LISTCLI'\"");
+    EXPECT_EQ(shell::field_help(2, platform::kNoWindow), 147);
+    EXPECT_EQ(g_code, 0u);   // never dispatched
+    EXPECT_EQ(std::string(core::env_get(core::env::kEnvVar, core::env::kErrorText).view()), "Report");
+}
+
 TEST_F(FieldHelpTest, TwoOffersMakeAPopupWhoseItemsStartAt1700) {
     screen("HELP$=VTHELP.HLP:WINDOWS$=\",CLIENTES\"");
     script("menu 1701\n");

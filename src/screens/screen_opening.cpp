@@ -1,0 +1,85 @@
+#include "screens/screen_opening.h"
+
+#include "core/arena.h"
+#include "core/env_table.h"
+#include "core/lists.h"
+#include "core/text_ops.h"
+#include "data/open_set.h"
+#include "expr/language/evaluator.h"
+#include "expr/stores/var_store.h"
+#include "screens/param_list.h"
+
+namespace vtl::screens {
+
+namespace {
+
+namespace cerr = core::err;
+
+constexpr std::string_view kScrBack = "SCRBACK=";
+
+// The file an OPEN$ entry names (the part before ";"), trimmed.
+std::string_view entry_file(std::string_view entry) {
+    entry = entry.substr(0, entry.find(';'));
+    while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
+    while (!entry.empty() && entry.back() == ' ') entry.remove_suffix(1);
+    return entry;
+}
+
+bool same_name(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string window_arg(std::string_view args, int n) {
+    if (args.size() > core::kMaxText) return {};
+    const core::ScratchScope scope;
+    const core::StrVal field = core::list_field(core::strval_of(args), ',', n);
+    return std::string(core::text_unquote(core::text_trim(field, core::kTrimBoth)).view());
+}
+
+int window_arg_count(std::string_view args) {
+    if (args.size() > core::kMaxText) return 0;
+    return core::list_count(core::strval_of(args), ',');
+}
+
+core::ErrCode screen_open_files(ScreenState& state, std::string_view params, std::string_view also) {
+    std::string set = param_read(params, "OPEN$");
+    if (!also.empty()) {
+        const int n = list_entries(set);
+        if (set.empty() || !same_name(entry_file(list_entry(set, n)), also)) set += (set.empty() ? "" : ",") + std::string(also);
+    }
+    if (set.empty()) return cerr::kOk;
+    const int depth = core::env_count(data::kOpenSetStack);
+    const core::ScratchScope scope;
+    const core::ErrCode e = data::dat_open_set(core::strval_of(set));
+    if (e == cerr::kOk) {
+        state.opened_files = true;
+        return e;
+    }
+    // A set pushed and then failed is taken back; a refused one pushed nothing.
+    if (core::env_count(data::kOpenSetStack) > depth) data::dat_open_set_restore();
+    return e;
+}
+
+core::ErrCode screen_apply_set(ScreenState& state, std::string_view params) {
+    const std::string first = param_read(params, "SET$", 1);
+    if (first.empty()) return cerr::kOk;
+    const core::ScratchScope scope;
+    if (std::string_view(first).starts_with(kScrBack)) {
+        expr::Value v;
+        if (expr::var_fetch(core::strval_of(first.substr(kScrBack.size())), &v) == cerr::kOk && v.text &&
+            v.s.len <= state.saved.size())
+            state.saved.replace(0, v.s.len, v.s.view());
+        return cerr::kOk;
+    }
+    const core::ErrCode e = expr::expr_check(core::strval_of(first));
+    return e >= cerr::kFirstError ? e : cerr::kOk;
+}
+
+}  // namespace vtl::screens

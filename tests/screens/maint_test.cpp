@@ -1,0 +1,356 @@
+// Maintenance windows over the test shop's customers and articles, on the
+// headless layer: the record actions' modes, statuses and writes (a new
+// record is never written over the record the file stands on), Esc, the
+// key button and find by key, the toolbar's captions, the field windows
+// and the snapshot that a lookup window puts back, and what bad input
+// gives.
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/env_table.h"
+#include "data/navigation.h"
+#include "data/open_set.h"
+#include "data/record_buffer.h"
+#include "data/shop_fixture.h"
+#include "platform/headless.h"
+#include "platform/key_actions.h"
+#include "platform/ui_session.h"
+#include "screens/controls.h"
+#include "screens/dispatch.h"
+#include "screens/field_store.h"
+#include "screens/field_window.h"
+#include "screens/fonts.h"
+#include "screens/geometry.h"
+#include "screens/maint_records.h"
+#include "screens/maint_window.h"
+#include "screens/param_list.h"
+#include "screens/window_stack.h"
+
+namespace vtl::screens {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Key;
+
+class Maint : public test::ShopTest {
+protected:
+    void SetUp() override {
+        test::ShopTest::SetUp();
+        layer().reset();
+        screens_events_install();
+        win_reset();
+        fonts_clear();
+        font_register(24, 12, 0, "Lucida Console");
+        geom_set_default(80, 24);
+        keymap_set(0);
+        set_last_key(4);
+        ASSERT_EQ(core::env_set(core::env::kSettings, core::env::kDocPath, core::strval_of(dir.runtime())), 0);
+        layer().set_box_sink([this](std::string_view, std::string_view text) { boxes.emplace_back(text); });
+        layer().set_answer_source([this]() -> std::optional<platform::BoxAnswer> {
+            if (answers.empty()) return std::nullopt;
+            const char a = answers.front();
+            answers.erase(0, 1);
+            return a == 'S' ? platform::BoxAnswer::Yes : platform::BoxAnswer::No;
+        });
+    }
+    void TearDown() override {
+        win_reset();
+        screen_tables_reset();
+        layer().set_box_sink(nullptr);
+        layer().set_answer_source(nullptr);
+        layer().set_events(nullptr);
+        layer().reset();
+        platform::ui_session_stop();
+        test::ShopTest::TearDown();
+    }
+    static platform::HeadlessLayer& layer() { return platform::headless_layer(); }
+
+    void open(const char* args = "CLIENTES", int options = kMantMenuOptions) {
+        ASSERT_EQ(maint_open(args, options, &state), 0) << error_text();
+        window = screen_state_at(state)->window;
+    }
+    ScreenState& s() { return *screen_state_at(state); }
+
+    // One step as the action script writes it: "click ID", "key NAME",
+    // "type TEXT" (into the focused field), "answer S" or "answer N" (the
+    // next box).
+    void step(const std::string& line) {
+        const std::size_t blank = line.find(' ');
+        const std::string verb = line.substr(0, blank);
+        const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (verb == "click") {
+            layer().deliver_command(window, std::stoi(rest));
+        } else if (verb == "key") {
+            const std::optional<Key> key = platform::key_by_name(rest);
+            ASSERT_TRUE(key.has_value()) << rest;
+            layer().deliver_key(window, layer().focused_control(window), *key);
+        } else if (verb == "type") {
+            layer().set_text(window, layer().focused_control(window), rest);
+        } else if (verb == "answer") {
+            answers += rest;
+        } else {
+            FAIL() << line;
+        }
+    }
+    void play(const std::string& steps) {
+        std::istringstream in(steps);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty()) step(line);
+    }
+
+    std::string status() { return layer().text(window, control_id::kTitleMode); }
+    std::string shown(int field) { return layer().text(window, field_control(field)); }
+    bool enabled(int id) { return layer().control_enabled(window, id); }
+    std::string record(int n) { return dir.read("clientes.FD").substr(static_cast<std::size_t>(n - 1) * 77, 77); }
+
+    // Back to the shop as the fixture has it, no window open.
+    void fresh_shop() {
+        if (screen_state_at(state) != nullptr) maint_close(state);
+        state = kNoState;
+        data::dat_close_all();
+        while (core::env_count(data::kOpenSetStack) > 0) core::env_pop(data::kOpenSetStack);
+        for (const char* name : {"clientes.FD", "clientes.DIR", "articulos.FD", "articulos.DIR"})
+            fs::copy_file(fs::path(test::test_shop_folder()) / name, fs::path(dir.path()) / name,
+                          fs::copy_options::overwrite_existing);
+        boxes.clear();
+        answers.clear();
+    }
+
+    int state = kNoState;
+    platform::WindowId window = platform::kNoWindow;
+    std::vector<std::string> boxes;
+    std::string answers;
+};
+
+TEST_F(Maint, ANewRecordIsInsertedAndNeverWrittenOverTheRecordTheFileStandsOn) {
+    open();
+    const std::string first = record(1);
+    play("type 000001\nkey Enter\n");           // found by key 1: edit mode
+    ASSERT_EQ(s().mode, maint_mode::kEdit);
+    EXPECT_EQ(shown(2), "Ferreter\xED" "a L\xF3pez S.L.");
+    play("click 3001\ntype C777\nkey Tab\ntype Siete\nclick 3008\n");
+    EXPECT_EQ(s().mode, maint_mode::kNew);       // stored, and an empty form for the next
+    EXPECT_EQ(shown(1), "");
+    EXPECT_EQ(record(1), first);
+    EXPECT_EQ(record(4).substr(0, 11), "C777  Siete");   // the free record 4 was taken
+    EXPECT_EQ(eval("FILEFIND('C777')"), "");
+}
+
+TEST_F(Maint, ATakenOrBlankKeyIsRefusedWithStatusFiveAndTheFormKept) {
+    const std::string before = dir.read("clientes.FD") + dir.read("clientes.DIR");
+    const char* cases[] = {
+        "click 3001\ntype 000003\nkey Tab\ntype Otro\nclick 3005\n",   // NXT saves first: no move
+        "click 3001\ntype 000003\nkey Tab\ntype Otro\nclick 3008\n",
+        "click 3001\nkey Tab\ntype Sin codigo\nclick 3008\n",          // key 1 blank
+    };
+    for (const char* c : cases) {
+        open();
+        play(c);
+        EXPECT_EQ(status(), "Clave incorrecta") << c;
+        EXPECT_EQ(s().mode, maint_mode::kNew) << c;
+        EXPECT_EQ(shown(2), std::string(c).find("Otro") != std::string::npos ? "Otro" : "Sin codigo") << c;
+        EXPECT_EQ(field_text(s(), 1), std::string(c).find("000003") != std::string::npos ? "000003" : "") << c;
+        maint_close(state);
+        data::dat_close_all();
+        EXPECT_EQ(dir.read("clientes.FD") + dir.read("clientes.DIR"), before) << c;
+    }
+}
+
+TEST_F(Maint, PreviousBeforeTheFirstRecordReadsItAndSaveRewritesIt) {
+    open();
+    play("click 3003\n");                         // before the first: status 1, near read
+    EXPECT_EQ(status(), "Clave no encontrada");
+    ASSERT_EQ(s().mode, maint_mode::kEdit);
+    play("type Cambiado\nclick 3008\n");
+    EXPECT_EQ(s().mode, maint_mode::kSearch);
+    EXPECT_EQ(record(1).substr(0, 14), "000001Cambiado");
+    EXPECT_EQ(eval("FN#FLEN('clientes')"), "4");    // rewritten, not inserted
+}
+
+// The design's cases, each from a fresh shop.
+TEST_F(Maint, RecordActionsEndInTheirModesWithTheirStatus) {
+    struct Case {
+        const char* name;
+        const char* steps;
+        int mode;
+        const char* status;   // the status text, or the title when empty
+        int changed_record;   // the record (1-based) the steps rewrote, 0 for none
+    };
+    const Case cases[] = {
+        {"save a stored record", "click 3002\ntype Nuevo nombre\nclick 3008\n", maint_mode::kSearch, "", 1},
+        {"last, then next", "click 3006\nclick 3005\n", maint_mode::kSearch, "Fin de fichero", 0},
+        {"delete refused", "click 3002\nclick 3010\nanswer N\n", maint_mode::kEdit, "Edicion [AvPag/RePag]", 0},
+        {"delete on a new form asks nothing", "click 3001\nclick 3010\n", maint_mode::kNew, "Modificaci\xF3n", 0},
+        {"Esc with changes, refused", "click 3002\ntype Otro\nkey Tab\nanswer N\nkey Esc\n", maint_mode::kEdit,
+         "Edicion [AvPag/RePag]", 0},
+        {"Esc with changes, confirmed", "click 3002\ntype Otro\nkey Tab\nanswer S\nkey Esc\n", maint_mode::kSearch,
+         "Busqueda [AvPag/RePag]", 0},
+        {"key button from edit mode", "click 3002\nclick 3101\n", maint_mode::kSearch, "", 0},
+        {"find by the start of a name", "click 3101\ntype bodegas\nkey Enter\n", maint_mode::kEdit, "", 0},
+        {"a code not in the file", "type 000000\nkey Enter\n", maint_mode::kNew, "Clave no encontrada", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fresh_shop();
+        const std::string before = dir.read("clientes.FD");
+        open();
+        play(c.steps);
+        EXPECT_EQ(s().mode, c.mode);
+        EXPECT_EQ(status(), *c.status != '\0' ? std::string(c.status) : layer().title(window));
+        maint_close(state);
+        data::dat_close_all();
+        const std::string after = dir.read("clientes.FD");
+        for (int r = 1; r <= 5; ++r)
+            EXPECT_EQ(after.substr((r - 1) * 77, 77) == before.substr((r - 1) * 77, 77), r != c.changed_record)
+                << "record " << r;
+    }
+}
+
+TEST_F(Maint, EscAsksOnlyWhenTheRecordChangedAndTheDeleteAsksFirst) {
+    open();
+    play("click 3002\nkey Esc\n");                // unchanged: no question
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(s().mode, maint_mode::kSearch);
+    play("click 3002\nanswer S\nclick 3010\n");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "\xBF" "Anular Registro(s)?");
+    EXPECT_EQ(record(1)[0], '\x1B');
+    EXPECT_EQ(s().mode, maint_mode::kSearch);
+    play("key Esc\n");                             // Esc in search mode closes
+    EXPECT_EQ(screen_state_at(state), nullptr);
+    EXPECT_EQ(layer().windows_open(), 0);
+    EXPECT_EQ(core::env_count(data::kOpenSetStack), 0);   // its files closed with it
+}
+
+TEST_F(Maint, AChangedKeyIsRefusedAndPutBack) {
+    open();
+    play("click 3002\n");
+    ASSERT_EQ(s().mode, maint_mode::kEdit);
+    // Key 1 takes no input in edit mode; a statement could still change it.
+    ASSERT_EQ(field_store(state, 1, "X9", store_flag::kTyped), 0);
+    const std::string before = dir.read("clientes.FD");
+    play("click 3008\n");
+    EXPECT_EQ(status(), "Modificaci\xF3n de Clave descartada");
+    EXPECT_EQ(shown(1), "000001");
+    EXPECT_EQ(dir.read("clientes.FD"), before);
+}
+
+TEST_F(Maint, TheKeyButtonTurnsThroughTheKeysInSearchMode) {
+    open();
+    EXPECT_EQ(layer().text(window, control_id::kKeyNumber), "[ 1 ]");
+    EXPECT_TRUE(enabled(field_control(1)));
+    EXPECT_FALSE(enabled(field_control(2)));
+    play("click 3101\n");
+    EXPECT_EQ(layer().text(window, control_id::kKeyNumber), "[ 2 ]");
+    EXPECT_FALSE(enabled(field_control(1)));
+    EXPECT_TRUE(enabled(field_control(2)));
+    play("click 3101\n");                          // after the last key, key 1
+    EXPECT_EQ(layer().text(window, control_id::kKeyNumber), "[ 1 ]");
+    // An empty key moves to the next one.
+    play("key Enter\n");
+    EXPECT_EQ(s().key_index, 2);
+}
+
+TEST_F(Maint, EveryToolbarButtonStaysEnabledInEveryMode) {
+    open();
+    const int ids[] = {3001, 3002, 3003, 3005, 3006, 3007, 3008, 3010};
+    for (const char* steps : {"", "click 3001\n", "click 3002\n"}) {
+        play(steps);
+        for (const int id : ids) EXPECT_TRUE(enabled(id)) << id << " after " << steps;
+    }
+    EXPECT_EQ(layer().text(window, 3001), "Nuevo");
+    EXPECT_EQ(layer().text(window, 3010), "Borrar");
+}
+
+TEST_F(Maint, ANarrowWindowShowsTheSymbolCaptions) {
+    dir.make_file("ESTRECHA.PAN", "00202C:\r\n10205010106A\r\n");
+    dir.make_file("ESTRECHA.PPN", "FILEDEF$=\",clientes\"\r\nOPEN$=\"clientes\"\r\n");
+    open("ESTRECHA");
+    const std::pair<int, const char*> captions[] = {{3001, "/ / /"}, {3002, "<<"}, {3003, "<"},  {3005, ">"},
+                                                     {3006, ">>"},    {3007, "?"},  {3008, "[x]"}, {3010, "X"}};
+    for (const auto& [id, caption] : captions) EXPECT_EQ(layer().text(window, id), caption) << id;
+}
+
+TEST_F(Maint, MovesStayInsideTheRangeOfIK1) {
+    dir.make_file("ARTICA.PAN", dir.read("ARTICULOS.PAN"));
+    dir.make_file("ARTICA.PPN", dir.read("ARTICULOS.PPN") + "IK$(1)=\"'A'\"\r\n");
+    open("ARTICA");
+    play("click 3006\n");                          // the last article whose code starts with A
+    EXPECT_EQ(shown(1), "A002");
+    play("click 3005\n");                          // leaving the range ends the move
+    EXPECT_EQ(status(), "Fin de fichero");
+    play("click 3002\n");
+    EXPECT_EQ(shown(1), "A001");
+    EXPECT_EQ(shown(5), "120");
+}
+
+TEST_F(Maint, ALookupWindowPutsBackTheCallersRecordPositionStatusAndOpenSet) {
+    dir.make_file("CLIBUSCA.PAN", dir.read("CLIENTES.PAN"));
+    dir.make_file("CLIBUSCA.PPN", dir.read("CLIENTES.PPN") + "WINDOWS$=\",'MantMain CLIENTES;1'\"\r\n");
+    open("CLIBUSCA");
+    play("click 3002\nclick 3005\ntype A medio escribir\n");   // the second customer, changed
+    const data::DataFileState before = data::dat_save_state(1);
+    const int sets = core::env_count(data::kOpenSetStack);
+    // The lookup goes to the last customer and is closed with the close box.
+    ASSERT_FALSE(platform::action_script().parse("click 3006\n", "lookup.script"));
+    const int caller = state;
+    ASSERT_EQ(field_store(caller, 2, "A medio escribir", store_flag::kTyped), 0);
+    const data::DataFileState changed = data::dat_save_state(1);
+    EXPECT_EQ(field_window_open(caller, 2), 0) << error_text();
+    const data::DataFileState after = data::dat_save_state(1);
+    EXPECT_EQ(after.buffer, changed.buffer);
+    EXPECT_EQ(after.position, before.position);
+    EXPECT_EQ(after.status, before.status);
+    EXPECT_EQ(after.current_key, before.current_key);
+    EXPECT_EQ(after.buffer_record, before.buffer_record);
+    EXPECT_EQ(core::env_count(data::kOpenSetStack), sets);
+    EXPECT_EQ(screen_state_at(caller)->lookup_field, 2);
+    EXPECT_EQ(win_top(), window);
+}
+
+TEST_F(Maint, AFieldsWindowConditionMustAnswerZeroOrOne) {
+    struct Case {
+        const char* entry;
+        core::ErrCode result;
+    };
+    const Case cases[] = {
+        {"'ExpEval X=5;0'", 0},            // 0 empties the field
+        {"'ExpEval X=7;1'", 0},            // 1 opens it
+        {"'ExpEval X=9;2'", 126},
+        {"'ExpEval X=9;'", 126},           // nothing to answer
+        {"'Report LISTCLI;1'", 147},       // not a window a field opens
+    };
+    for (const Case& c : cases) {
+        fresh_shop();
+        dir.make_file("CLIBUSCA.PAN", dir.read("CLIENTES.PAN"));
+        dir.make_file("CLIBUSCA.PPN", dir.read("CLIENTES.PPN") + "WINDOWS$=\"," + std::string(c.entry) + "\"\r\n");
+        screen_tables_reset();
+        open("CLIBUSCA");
+        play("click 3001\nkey Tab\ntype Algo\nkey Tab\n");
+        EXPECT_EQ(field_window_open(state, 2), c.result) << c.entry;
+    }
+    EXPECT_EQ(eval("X"), "7");
+}
+
+TEST_F(Maint, BadScreensAndFilesGiveTheirErrorAndLeaveNothingBehind) {
+    ASSERT_EQ(eval("FILESEL('articulos;1')"), "");
+    int none = kNoState;
+    EXPECT_EQ(maint_open("NADA", kMantMenuOptions, &none), 164);
+    EXPECT_NE(error_text().find("NADA.PAN"), std::string::npos) << error_text();
+    dir.make_file("MALA.PAN", dir.read("CLIENTES.PAN"));
+    dir.make_file("MALA.PPN", "FILEDEF$=\",,,,,clientes\"\r\nOPEN$=\"clientes,nadie\"\r\n");
+    EXPECT_EQ(maint_open("MALA", kMantMenuOptions, &none), 166);
+    EXPECT_EQ(none, kNoState);
+    EXPECT_EQ(layer().windows_open(), 0);
+    EXPECT_EQ(core::env_count(kParamStack), 0);
+    // The files open before are open as they were.
+    EXPECT_EQ(core::env_count(data::kOpenSetStack), 1);
+    EXPECT_TRUE(data::dat_is_open(kArticulos));
+    EXPECT_FALSE(data::dat_is_open(1));
+}
+
+}  // namespace
+}  // namespace vtl::screens
