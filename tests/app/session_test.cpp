@@ -250,7 +250,7 @@ TEST(SessionState, TheRecoveryPageExamplesRunAsWritten) {
 
 TEST(SessionState, UtilidadesReorganizarRebuildsTheChosenFileOfTheBundledShop) {
     const ScratchFolder shop("vtl_reorg_menu_", Contents::BundledShop);
-    write(shop.path() + "/r.script", "menu 1508\npick 1\n");
+    write(shop.path() + "/r.script", "menu 1509\npick 1\n");
     const RunResult r = vtl::test::run_program("ventalio", "", shop.path(), Collect::Err, "",
                                                "VENTALIO_SCRIPT=r.script VENTALIO_TRANSCRIPT=t.txt");
     EXPECT_EQ(r.status, 0) << r.text;
