@@ -529,6 +529,9 @@ core::ErrCode form_serve(int state) {
         return cerr::kOk;
     }
     if (const core::ErrCode e = ok_button(*f.s)) return e;
+    // KEYMAP% is the window's key map whenever it is current, whichever
+    // way the form was built.
+    if (WindowRuntime* r = runtime_at(f.s->runtime)) r->keymap = f.def->keymap;
     platform::WindowLayer& layer = platform::window_layer();
     set_last_key(platform::key_index::kOther);
     const platform::WindowId window = f.s->window;

@@ -12,6 +12,7 @@
 #include "screens/field_store.h"
 #include "screens/maint_window.h"
 #include "screens/screen_def.h"
+#include "screens/window_statement.h"
 
 namespace vtl::screens {
 
@@ -41,9 +42,9 @@ core::ErrCode field_window_run(std::string_view statement) {
         expr::macro_expand(core::strval_of(trim(statement)), expr::macro_flag::kPlain, core::strval_empty());
     if (const core::ErrCode e = core::strval_error_of(expanded)) return e;
     const std::string all(trim(expanded.view()));
-    const std::size_t end = all.find_first_of(" \t,");
-    const std::string name = all.substr(0, end);
-    const std::string args = end == std::string::npos ? std::string() : std::string(trim(std::string_view(all).substr(end + 1)));
+    const WindowStatement split = window_statement_split(all);
+    const std::string name(split.word);
+    const std::string args(trim(split.arguments));
     if (name == "Accept") {
         const AcceptResult r = accept("", args, true);
         return r.status == cerr::kCancelled ? cerr::kOk : r.status;

@@ -10,6 +10,7 @@
 #include "screens/field_window.h"
 #include "screens/param_list.h"
 #include "screens/screen_def.h"
+#include "screens/window_statement.h"
 #include "shell/help.h"
 #include "shell/messages/catalogue.h"
 #include "shell/messages/error_report.h"
@@ -60,13 +61,12 @@ core::ErrCode run_window(std::string_view entry) {
     if (entry == "Calculator") command = kCalculator;
     else if (entry == "Add_Applet") command = kAddApplet;
     else {
-        const std::size_t end = entry.find_first_of(" ,");
-        const bool window_command = window_dispatch_code(entry.substr(0, end)) != kUnknownWindowType;
+        const bool window_command = screens::window_statement_split(entry).type != screens::window_type::kNone;
         command = window_command ? std::string(entry) : "MantMain " + std::string(entry);
     }
-    const std::size_t end = command.find_first_of(" ,");
-    if (!screens::field_window_type(command.substr(0, end)))
-        return core::env_set_error_text(core::err::kSyntaxError, core::strval_of(command.substr(0, end)), false);
+    const std::string_view type = screens::window_statement_split(command).word;
+    if (!screens::field_window_type(type))
+        return core::env_set_error_text(core::err::kSyntaxError, core::strval_of(type), false);
     return window_command(core::strval_of(command), &window_dispatch_default);
 }
 

@@ -3,6 +3,8 @@
 // golden transcript; under a virtual X display it writes a picture of the
 // form as large as the grid's client area.
 #include <gtest/gtest.h>
+#include <QColor>
+#include <QImage>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -213,6 +216,14 @@ TEST_F(QtMainWindow, ShotOfTheBundledShopsMainWindowUnderAVirtualDisplay) {
     // The grid's client area, 80 by 24 cells of 12 by 24 pixels, under the bar.
     EXPECT_EQ(width, 80 * 12);
     EXPECT_GT(height, 24 * 24);
+    // The logo at its own size in the middle: its blue field left of the
+    // "V" at the centre, the window's own colour near the corners.
+    const QImage shot(QString::fromStdString(file("main.png")));
+    ASSERT_FALSE(shot.isNull());
+    const QColor field = shot.pixelColor(width / 2 - 140, height / 2);
+    EXPECT_EQ(std::make_tuple(field.red(), field.green(), field.blue()), std::make_tuple(0x1F, 0x4E, 0x8C));
+    EXPECT_NE(shot.pixelColor(20, height - 20), field);
+    EXPECT_NE(shot.pixelColor(width / 2, 60), field);
     const std::string transcript = read(shop + "/t.txt");
     EXPECT_NE(transcript.find("open Mant \" Ventalio para Windows B\xC3\xA1sico  |"), std::string::npos) << transcript;
     for (const char* title : {"&Ficheros", "&Documentos", "&Informes", "&Utilidades", "&Ayuda"})
