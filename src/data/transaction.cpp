@@ -324,8 +324,8 @@ core::ErrCode append_entry(const JournalEntry& e) {
     // Written where the last whole entry ended, so that a write that
     // failed half-way leaves nothing between two entries.
     const core::FileIo io = core::file_write(t.journal, static_cast<core::FileOffset>(t.journal_end), bytes);
-    if (!io.ok() || io.bytes != bytes.size()) return dat_fail(core::err::kWriteError, t.journal_name);
-    if (core::file_sync(t.journal) != 0) return dat_fail(core::err::kWriteError, t.journal_name);
+    if (!io.ok() || io.bytes != bytes.size()) return dat_fail(core::err::kWriteError, t.journal_name.view());
+    if (core::file_sync(t.journal) != 0) return dat_fail(core::err::kWriteError, t.journal_name.view());
     t.journal_end += bytes.size();
     return core::err::kOk;
 }
@@ -407,7 +407,7 @@ core::ErrCode txn_before_change(FileRef& ref, std::uint32_t record) {
         const std::string folder = folder_of(f.path);
         if (t.journal == core::kNoHandle) {
             if (core::ErrCode e = journal_start(folder)) return e;
-        } else if (!same_path(folder, t.folder)) {
+        } else if (!same_path(folder, t.folder.view())) {
             return dat_fail(core::err::kNotHandled, f.path);
         }
         const core::FileOffset size = core::file_size(ref.ctrl->data_handle);
@@ -451,10 +451,10 @@ core::ErrCode txn_commit() {
             return e;
         }
     }
-    const core::StrVal n = core::strval_of(t.journal_name);
+    const core::StrVal n = core::strval_of(t.journal_name.view());
     const core::ErrCode removed = core::file_remove(n);
     if (removed != 0) {
-        const core::ErrCode e = dat_fail(core::err::kFileIo, t.journal_name);
+        const core::ErrCode e = dat_fail(core::err::kFileIo, t.journal_name.view());
         t.depth = 1;
         txn_rollback();
         return e;
@@ -462,7 +462,7 @@ core::ErrCode txn_commit() {
     // Removed: the changes stand. A folder that cannot be synced is
     // answered, though nothing can be undone any more.
     core::ErrCode result = core::err::kOk;
-    if (core::file_sync_folder(n) != 0) result = dat_fail(core::err::kWriteError, t.journal_name);
+    if (core::file_sync_folder(n) != 0) result = dat_fail(core::err::kWriteError, t.journal_name.view());
     reset_state();
     return result;
 }
@@ -514,7 +514,7 @@ core::ErrCode txn_rollback() {
     }
     // Until the journal is gone a failure leaves it to the next open, which
     // finds its writer gone once this process lets it go.
-    if (result == 0) result = remove_journal(t.journal_name);
+    if (result == 0) result = remove_journal(t.journal_name.str());
     reset_state();
     return result;
 }
@@ -523,7 +523,7 @@ core::ErrCode txn_recover_at_open(const FileRef& ref, core::FileHandle data) {
     const std::string data_path = absolute_path(ref.ctrl->data_name.view());
     const std::string name = journal_in(folder_of(data_path));
     const core::StrVal n = core::strval_of(name);
-    if (state().journal != core::kNoHandle && same_path(name, state().journal_name)) return core::err::kOk;
+    if (state().journal != core::kNoHandle && same_path(name, state().journal_name.view())) return core::err::kOk;
     if (!core::file_exists(n)) return core::err::kOk;
     const core::FileOpen o = core::file_open(n, kReadSilent);
     if (!o.ok()) return core::err::kOk;  // gone meanwhile

@@ -38,6 +38,7 @@
 
 #include "core/errcode.h"
 #include "core/file_service.h"
+#include "core/owned_text.h"
 
 namespace vtl::data {
 
@@ -56,8 +57,8 @@ struct TxnFile {
 struct TxnState {
     int depth = 0;  // open levels; 0: none
     core::FileHandle journal = core::kNoHandle;
-    std::string journal_name;  // runtime path
-    std::string folder;        // its folder, the folder of every file changed
+    core::OwnedText journal_name;  // runtime path
+    core::OwnedText folder;        // its folder, the folder of every file changed
     std::uint64_t journal_end = 0;  // where the next entry goes
     std::vector<TxnFile> files;
 };

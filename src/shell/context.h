@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/owned_text.h"
 #include "platform/os_file.h"
 #include "platform/os_hold.h"
 #include "shell/app_descriptor.h"
@@ -33,7 +34,7 @@ struct ShellContext {
     // this run's last write. A run that only looks (the console) never
     // holds it.
     platform::OsFile session_file;
-    std::string session_path;
+    core::OwnedText session_path;
     platform::OsStamp session_stamp;
     bool session_observer = false;
     // Records handed to the progress window by the reorganisation running.

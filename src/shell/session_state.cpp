@@ -61,7 +61,7 @@ ErrCode start() {
     platform::OsOpenMode mode;
     mode.access = platform::OsAccess::ReadWrite;
     mode.create = true;
-    if (const int e = s.session_file.open(s.session_path, mode))
+    if (const int e = s.session_file.open(s.session_path.str(), mode))
         return fail(e == EACCES || e == EPERM || e == EROFS ? err::kPermissionDenied : err::kOpenError);
     // Whether another living run holds the file: it refuses this open the
     // file alone. Then this run holds it shared, as every run does.
@@ -80,7 +80,7 @@ ErrCode start() {
 
 ErrCode check() {
     const ShellContext& s = shell_context();
-    if (!s.session_file.is_open() || platform::os_stamp(s.session_path) == s.session_stamp) return err::kOk;
+    if (!s.session_file.is_open() || platform::os_stamp(s.session_path.str()) == s.session_stamp) return err::kOk;
     return fail(kSessionTakenOver);
 }
 
@@ -91,7 +91,7 @@ ErrCode end() {
     if (!s.session_file.is_open()) return err::kOk;
     ErrCode result = err::kOk;
     const bool alone = s.session_file.try_lock() == 0;
-    if (alone && platform::os_stamp(s.session_path) == platform::os_stamp_of(s.session_file.descriptor())) {
+    if (alone && platform::os_stamp(s.session_path.str()) == platform::os_stamp_of(s.session_file.descriptor())) {
         // A clean end already written is not written again (139, ignored).
         result = state_of(s.session_file) == kClean ? kSessionTakenOver : write_state(s, kClean);
     }

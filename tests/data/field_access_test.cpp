@@ -211,7 +211,7 @@ TEST_F(FieldNamesTest, FieldsAndFilesByName) {
     ASSERT_EQ(eval("FILESEL('articulos;1,facturas')"), "");
     EXPECT_EQ(dat_file_find(strval_of(" ")), 3);
     core::ScratchScope scope;
-    EXPECT_EQ(test::str(dat_file_names()), "clientes,articulos,facturas,lineas");
+    EXPECT_EQ(test::str(dat_file_names()), "clientes,articulos,facturas,lineas,albaranes,alblineas");
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ namespace {
 std::size_t g_largest = 0;
 }  // namespace
 
+// g++ cannot see that the replaced operators below pair malloc with free.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
 void* operator new(std::size_t n) {
     if (n > g_largest) g_largest = n;
     if (void* p = std::malloc(n == 0 ? 1 : n)) return p;

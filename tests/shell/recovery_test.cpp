@@ -87,7 +87,9 @@ TEST_F(RecoveryTest, AnInterruptedSessionRebuildsEveryFileOnTheDiskAndSaysWhatWa
         ASSERT_FALSE(boxes_.empty());
         EXPECT_EQ(boxes_.back(), kDone);
         EXPECT_EQ(boxes_.size(), c.asked ? 2u : 1u);
-        if (c.asked) EXPECT_NE(boxes_.front().find("Ultima sesion interrumpida"), std::string::npos);
+        if (c.asked) {
+            EXPECT_NE(boxes_.front().find("Ultima sesion interrumpida"), std::string::npos);
+        }
         // Unasked, the run says so; either way the error log has the report.
         EXPECT_EQ(log().find("nadie puede contestar") != std::string::npos, !c.asked);
         EXPECT_NE(log().find("clientes: 3 registros; 1 borrado eliminado"), std::string::npos);
