@@ -24,6 +24,7 @@
 #include "data/file_ref.h"
 #include "data/lock_file.h"
 #include "data/manifest.h"
+#include "data/pair_locks.h"
 #include "data/record_file.h"
 #include "expr/stores/sysvars.h"
 #include "platform/os_clock.h"
@@ -146,47 +147,6 @@ void remove_leftovers(const std::string& os_folder) {
         platform::os_remove(lock);
     }
 }
-
-// The locks a pair is copied under, let go when it goes.
-class PairLocks {
-public:
-    ~PairLocks() { release(); }
-    PairLocks() = default;
-    PairLocks(const PairLocks&) = delete;
-    PairLocks& operator=(const PairLocks&) = delete;
-
-    // Takes the lock file (unless this process holds the file) and the
-    // data file's writer lock (unless this process writes it).
-    ErrCode take(int f, bool own_lock_file, bool own_writer) {
-        if (!own_lock_file) {
-            lock_path_ = dat_lock_path(f);
-            if (lock_take(lock_path_, held_) != 0)
-                return dat_fail(err::kPermissionDenied, std::string(decl_file_name(f).view()));
-        }
-        if (!own_writer) {
-            const std::string data = dat_file_name(f, FileKind::Data);
-            const core::FileOpen o = core::file_open(
-                sv(data), core::open_flag::kUpdate | core::open_flag::kReadOnly | core::open_flag::kSilent);
-            if (o.ok()) {
-                data_ = o.handle;
-                if (core::file_lock(data_) != 0) return dat_fail(err::kPermissionDenied, data);
-            }
-        }
-        return err::kOk;
-    }
-    void release() {
-        if (data_ != core::kNoHandle) core::file_close(data_);
-        data_ = core::kNoHandle;
-        lock_release(lock_path_, held_);
-        held_ = kNoLockHeld;
-        lock_path_.clear();
-    }
-
-private:
-    std::string lock_path_;
-    int held_ = kNoLockHeld;
-    core::FileHandle data_ = core::kNoHandle;
-};
 
 bool needs_repair(int f) {
     FileRef ref;

@@ -10,6 +10,7 @@
 #include "data/file_ref.h"
 #include "data/lock_file.h"
 #include "data/record_file.h"
+#include "data/pair_locks.h"
 #include "platform/os_file.h"
 #include "platform/os_dir.h"
 #include "platform/os_path.h"
@@ -73,39 +74,6 @@ std::string relative_to(const std::string& top, const std::string& path) {
     if (p.size() > t.size() && platform::os_name_equal(p.substr(0, t.size()), t)) return p.substr(t.size());
     return name_of(p);
 }
-
-// The locks of the pair being replaced.
-class RestoreLocks {
-public:
-    ~RestoreLocks() {
-        if (data_ != core::kNoHandle) core::file_close(data_);
-        lock_release(lock_path_, held_);
-    }
-    RestoreLocks() = default;
-    RestoreLocks(const RestoreLocks&) = delete;
-    RestoreLocks& operator=(const RestoreLocks&) = delete;
-
-    ErrCode take(int f) {
-        lock_path_ = dat_lock_path(f);
-        if (lock_take(lock_path_, held_) != 0) {
-            lock_path_.clear();
-            return dat_fail(err::kPermissionDenied, std::string(decl_file_name(f).view()));
-        }
-        const std::string data = dat_file_name(f, FileKind::Data);
-        const core::FileOpen o = core::file_open(
-            sv(data), core::open_flag::kUpdate | core::open_flag::kReadOnly | core::open_flag::kSilent);
-        if (o.ok()) {
-            data_ = o.handle;
-            if (core::file_lock(data_) != 0) return dat_fail(err::kPermissionDenied, data);
-        }
-        return err::kOk;
-    }
-
-private:
-    std::string lock_path_;
-    int held_ = kNoLockHeld;
-    core::FileHandle data_ = core::kNoHandle;
-};
 
 ErrCode check_copy(const StagedCopy& copy, const std::optional<ManifestEntry>& entry, std::string_view source) {
     if (entry && (copy.check.size != entry->size || copy.check.sha256 != entry->sha256))
@@ -202,7 +170,7 @@ ErrCode restore_pair(const RestorePlan& plan, CopyProgress progress) {
     FileRef ref;
     if (ErrCode e = dat_ref(f, ref)) return e;
     if (ErrCode e = dat_close(f)) return e;
-    RestoreLocks locks;
+    PairLocks locks;
     if (ErrCode e = locks.take(f)) return e;
 
     StagedCopy data, index;

@@ -46,19 +46,7 @@ constexpr int kWindowClosed = 29;
 constexpr std::uint8_t kSearchForward = data::move_flag::kNext | data::move_flag::kScanFirst;
 constexpr std::uint8_t kSearchBackward = data::move_flag::kPrevious | data::move_flag::kScanFirst;
 
-struct Window {
-    ScreenState* s = nullptr;
-    ScreenDef* def = nullptr;
-    int file = 0;
-};
-
-Window window_of(int state) {
-    Window w;
-    w.s = screen_state_at(state);
-    if (w.s != nullptr) w.def = screen_def_at(w.s->def);
-    if (w.def != nullptr) w.file = w.def->main_file;
-    return w;
-}
+using Window = MaintWindow;
 
 int field_of_control(platform::ControlId id) { return input_control(id) ? id - 1999 : 0; }
 
@@ -78,7 +66,7 @@ void focus_field(ScreenState& s, int field) {
 // The focused input's text goes into its field before a record action, as
 // a click on a button does not leave the field on every platform.
 core::ErrCode read_back(int state) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
     if (field < 1 || field > w.def->field_count || !maint_field_allowed(*w.s, field)) return cerr::kOk;
     const std::string text = platform::window_layer().text(w.s->window, field_control(field));
@@ -99,19 +87,19 @@ core::ErrCode close(int state) {
 }
 
 core::ErrCode back_to_search(int state) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     if (w.s->mode == maint_mode::kSearch) return maint_next_key(state);
     w.s->mode = maint_mode::kSearch;
     return maint_clear(state);
 }
 
 core::ErrCode escape(int state) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     if (w.s->mode >= maint_mode::kEdit && w.file != 0 && maint_record_changed(w.file)) {
         if (shell::confirm(shell::msg("0018").view()) != 1) return cerr::kOk;
         if (const core::ErrCode e = maint_clear(state)) return e;
     }
-    w = window_of(state);
+    w = maint_window_of(state);
     if (w.file == 0 || w.s->mode <= 1) return close(state);
     if (w.s->mode == maint_mode::kSearch) {
         if (param_read(w.def->params, "BEGINFLD%").empty()) return close(state);
@@ -126,7 +114,7 @@ core::ErrCode escape(int state) {
 // The search form: one condition item per field of the main file; the
 // first record that meets every condition given is shown.
 core::ErrCode search_form(int state) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     if (w.file == 0) return cerr::kOk;
     std::string items;
     const auto fields = data::decl_fields(w.file);
@@ -144,7 +132,7 @@ core::ErrCode search_form(int state) {
     const AcceptResult r = accept(shell::msg("0096").view(), items, true);
     if (r.status == cerr::kCancelled) return cerr::kOk;
     if (r.status != cerr::kOk) return r.status;
-    w = window_of(state);
+    w = maint_window_of(state);
     if (w.s == nullptr) return cerr::kOk;
     w.s->search_condition = r.condition;
     const core::ErrCode top = data::dat_move(w.file, data::move_flag::kTop);
@@ -153,7 +141,7 @@ core::ErrCode search_form(int state) {
     const core::ErrCode found = data::dat_locate(w.file, data::move_flag::kNext, core::strval_of(r.condition),
                                                  core::strval_empty(), nullptr);
     if (found >= cerr::kFirstError) return found;
-    w = window_of(state);
+    w = maint_window_of(state);
     if (found == cerr::kOk) {
         w.s->mode = maint_mode::kEdit;
         return fields_recompute_all(state, recompute_set::kShown);
@@ -166,14 +154,14 @@ core::ErrCode search_form(int state) {
 
 // LST and BLS: the next or previous record that meets the last search.
 core::ErrCode search_again(int state, bool forward) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     if (w.file == 0 || w.s->search_condition.empty()) return cerr::kOk;
     const core::ScratchScope scope;
     const core::ErrCode found =
         data::dat_locate(w.file, forward ? kSearchForward : kSearchBackward,
                          core::strval_of(w.s->search_condition), core::strval_empty(), nullptr);
     if (found >= cerr::kFirstError) return found;
-    w = window_of(state);
+    w = maint_window_of(state);
     w.s->status_text = maint_status_text(found);
     if (found == cerr::kOk && maint_record_stored(w.file)) {
         w.s->mode = maint_mode::kEdit;
@@ -195,7 +183,7 @@ core::ErrCode maintenance(int state, int parameter) {
 }
 
 core::ErrCode navigate(int state, int step) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     const int cur = current_field(*w.s);
     // Enter on an empty field with a window opens it.
     if (step > 0 && cur != 0 && last_key() == platform::key_index::kEnter &&
@@ -204,7 +192,7 @@ core::ErrCode navigate(int state, int step) {
         return field_window_open(state, cur);
     if (step > 0 && cur != 0)
         if (const core::ErrCode e = field_check(state, cur)) return e;
-    w = window_of(state);
+    w = maint_window_of(state);
     const std::vector<int> allowed = maint_allowed_fields(*w.s);
     if (allowed.empty()) return cerr::kOk;
     if (step > 0 && w.s->mode == maint_mode::kSearch && w.file != 0) {
@@ -229,7 +217,7 @@ core::ErrCode navigate(int state, int step) {
 // answering 1 empties the field and opens its window; otherwise SCANSET$,
 // when given, is the field's new text and the focus moves on.
 core::ErrCode scanned(int state) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     const int field = current_field(*w.s);
     if (field == 0) return cerr::kOk;
     const std::string window = param_read(w.def->params, "SCANWIN$", field);
@@ -256,7 +244,7 @@ core::ErrCode scanned(int state) {
 }
 
 core::ErrCode help(int state) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     using FieldHelp = core::ErrCode(int, platform::WindowId);
     FieldHelp* hook = core::hook_get_as<FieldHelp>(core::hook::kFieldHelp);
     const int field = current_field(*w.s);
@@ -268,7 +256,7 @@ core::ErrCode help(int state) {
 }  // namespace
 
 core::ErrCode maint_next_key(int state) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     if (w.file == 0) return cerr::kOk;
     const data::FileDecl* decl = data::decl_file(w.file);
     const int keys = decl != nullptr ? std::max<int>(decl->key_count, 1) : 1;
@@ -282,7 +270,7 @@ core::ErrCode maint_next_key(int state) {
 }
 
 core::ErrCode maint_find_by_key(int state) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     if (w.file == 0) return cerr::kOk;
     const int key = w.s->key_index;
     std::string text = maint_key_prefix(state, key);
@@ -299,7 +287,7 @@ core::ErrCode maint_find_by_key(int state) {
     const core::ScratchScope scope;
     const core::ErrCode status = data::dat_find(w.file, key, core::strval_of(text), data::find_flag::kKeyFill);
     if (status >= cerr::kFirstError) return status;
-    w = window_of(state);
+    w = maint_window_of(state);
     if (status == cerr::kOk) {
         w.s->status_text.clear();
         w.s->mode = maint_mode::kEdit;
@@ -314,7 +302,7 @@ core::ErrCode maint_find_by_key(int state) {
 }
 
 core::ErrCode maint_action(int state, int action) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     if (w.def == nullptr) return cerr::kOk;
     const int code = platform::action_of(action);
     switch (code) {

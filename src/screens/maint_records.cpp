@@ -33,19 +33,7 @@ constexpr std::uint8_t kSearchMark = 0x40;
 constexpr std::uint8_t kMoveOrClear = data::move_flag::kClear | data::move_flag::kMoveBits;
 constexpr int kStatusEntries = 9;
 
-struct Window {
-    ScreenState* s = nullptr;
-    ScreenDef* def = nullptr;
-    int file = 0;
-};
-
-Window window_of(int state) {
-    Window w;
-    w.s = screen_state_at(state);
-    if (w.s != nullptr) w.def = screen_def_at(w.s->def);
-    if (w.def != nullptr) w.file = w.def->main_file;
-    return w;
-}
+using Window = MaintWindow;
 
 bool failed(core::ErrCode e) { return e >= cerr::kFirstError; }
 
@@ -89,6 +77,14 @@ core::ErrCode run_statement(std::string_view text) {
 
 }  // namespace
 
+MaintWindow maint_window_of(int state) {
+    MaintWindow w;
+    w.s = screen_state_at(state);
+    if (w.s != nullptr) w.def = screen_def_at(w.s->def);
+    if (w.def != nullptr) w.file = w.def->main_file;
+    return w;
+}
+
 bool maint_record_stored(int file) {
     data::FileRef ref;
     if (data::dat_ref(file, ref) != cerr::kOk || !ref.open()) return false;
@@ -103,7 +99,7 @@ std::string maint_status_text(core::ErrCode status) {
 }
 
 std::string maint_key_prefix(int state, int key) {
-    const Window w = window_of(state);
+    const Window w = maint_window_of(state);
     if (w.def == nullptr) return {};
     std::string text = param_read(w.def->params, "IK$(" + std::to_string(key) + ")");
     // A text array's element is written quoted, as text names are.
@@ -164,7 +160,7 @@ core::ErrCode atomic_command(std::uint16_t flags, int file, core::StrVal rules, 
 
 core::ErrCode maint_save_step(int state, std::uint16_t flags, bool insert, bool* wrote) {
     *wrote = false;
-    const Window w = window_of(state);
+    const Window w = maint_window_of(state);
     if (w.file == 0 || (flags & kSaveBits) == 0) return cerr::kOk;
     if (w.s->mode == maint_mode::kSearch) return cerr::kOk;
     const std::string rules = param_read(w.def->params, "RELOPT%");
@@ -198,14 +194,14 @@ core::ErrCode maint_save_step(int state, std::uint16_t flags, bool insert, bool*
 }
 
 core::ErrCode maint_clear(int state) {
-    const Window w = window_of(state);
+    const Window w = maint_window_of(state);
     if (w.s == nullptr) return cerr::kOk;
     if (w.file != 0 && maint_record_stored(w.file)) data::dat_clear(w.file, false);
     return fields_recompute_all(state, recompute_set::kCleared);
 }
 
 core::ErrCode maint_record_action(int state, int action) {
-    Window w = window_of(state);
+    Window w = maint_window_of(state);
     if (w.s == nullptr || w.file == 0 || action < 1 || action > static_cast<int>(std::size(data::kActionFlags)))
         return cerr::kOk;
     w.s->status_text.clear();
@@ -228,7 +224,7 @@ core::ErrCode maint_record_action(int state, int action) {
     bool wrote = false;
     const core::ErrCode saved = maint_save_step(state, flags, n == maint::kIns, &wrote);
     if (failed(saved)) return saved;
-    w = window_of(state);
+    w = maint_window_of(state);
     if (saved != cerr::kOk && saved != data::status_code(data::Status::Duplicate)) {
         // Refused: nothing written, the form keeps what was typed.
         w.s->status_text = maint_status_text(saved);
@@ -245,7 +241,7 @@ core::ErrCode maint_record_action(int state, int action) {
         if (failed(status)) return status;
         moved = true;
     }
-    w = window_of(state);
+    w = maint_window_of(state);
     const bool cleared_for_new = moved && (move & data::move_flag::kClear) != 0;
     if (cleared_for_new) {
         if (const core::ErrCode e = run_statement(param_read(w.def->params, "SET$", 2))) return e;
@@ -253,12 +249,12 @@ core::ErrCode maint_record_action(int state, int action) {
         data::dat_copy_buffer(w.file, data::CopyDirection::WorkingToSaved);
         status = cerr::kOk;
     }
-    w = window_of(state);
+    w = maint_window_of(state);
     w.s->status_text = maint_status_text(status);
     const bool shows_record = cleared_for_new || (moved && maint_record_stored(w.file));
     core::ErrCode e = shows_record ? fields_recompute_all(state, recompute_set::kShown) : maint_clear(state);
     if (failed(e)) return e;
-    w = window_of(state);
+    w = maint_window_of(state);
     if (w.s != nullptr) {
         w.s->mode = cleared_for_new ? maint_mode::kNew : shows_record ? maint_mode::kEdit : maint_mode::kSearch;
         // A new record is typed from its first field.

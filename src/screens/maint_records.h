@@ -45,6 +45,18 @@ inline constexpr std::uint16_t kFound = 118;    // a find by key's hit
 inline constexpr std::uint16_t kCleared = 1;
 }  // namespace recompute_set
 
+struct ScreenState;
+struct ScreenDef;
+
+// A maintenance window's form state, its screen and its main file (0 and
+// null members when the state is gone).
+struct MaintWindow {
+    ScreenState* s = nullptr;
+    ScreenDef* def = nullptr;
+    int file = 0;
+};
+MaintWindow maint_window_of(int state);
+
 // Whether the file's buffer holds a record read from it (or inserted from
 // it): what a rewrite or delete would act on.
 bool maint_record_stored(int file);
