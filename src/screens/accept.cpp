@@ -330,6 +330,13 @@ core::ErrCode initial_values(int state) {
 
 }  // namespace
 
+void screen_field_entered(ScreenState& s) {
+    const int field = field_of_control(platform::window_layer().focused_control(s.window));
+    if (field == 0) return;
+    s.cur_field = field;
+    expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(field));
+}
+
 core::ErrCode accept_win_select(std::string_view form_text, int flags, int* state) {
     *state = kNoState;
     const FormHalves halves = form_split(form_text);
@@ -479,14 +486,9 @@ core::ErrCode accept_action(int runtime, int action) {
                 set_last_key(platform::key_index::kEsc);
             return cancel(state, action);
         case act::kAlarmFailed: return cerr::kBadData;
-        case act::kFieldEntered: {
-            const int field = field_of_control(platform::window_layer().focused_control(f.s->window));
-            if (field != 0) {
-                f.s->cur_field = field;
-                expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(field));
-            }
+        case act::kFieldEntered:
+            screen_field_entered(*f.s);
             return cerr::kOk;
-        }
         case act::kNextField:
         case act::kLineDown: return move(state, 1);
         case act::kPreviousField:

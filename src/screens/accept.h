@@ -41,6 +41,10 @@ AcceptResult accept(std::string_view title, std::string_view form_text, bool col
 using AcceptHandler = core::ErrCode (*)(int exit_key);
 core::ErrCode accept_with_handler(std::string_view title, std::string_view form_text, AcceptHandler handler);
 
+// The field whose input has the focus becomes the form's current field
+// (and _CUREDFLD); focus elsewhere changes nothing.
+void screen_field_entered(ScreenState& s);
+
 // Builds the fields of the window on top of the stack from a
 // form text: items, definition, window state, labels, size. The state
 // becomes current.

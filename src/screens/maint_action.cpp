@@ -323,14 +323,9 @@ core::ErrCode maint_action(int state, int action) {
         case kSave:
             if (const core::ErrCode e = read_back(state)) return e;
             return maint_record_action(state, maint::kSve);
-        case act::kFieldEntered: {
-            const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
-            if (field != 0) {
-                w.s->cur_field = field;
-                expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(field));
-            }
+        case act::kFieldEntered:
+            screen_field_entered(*w.s);
             return cerr::kOk;
-        }
         case act::kNextField:
         case act::kLineDown: return navigate(state, 1);
         case act::kPreviousField:
