@@ -19,6 +19,7 @@
 #include "screens/dispatch.h"
 #include "screens/form_text.h"
 #include "screens/field_store.h"
+#include "screens/field_window.h"
 #include "screens/geometry.h"
 #include "screens/param_list.h"
 #include "screens/window_stack.h"
@@ -461,8 +462,9 @@ core::ErrCode accept_action(int runtime, int action) {
         case act::kFormFocus: {
             const int first = first_editable(*f.def);
             if (first != 0 && current_field(*f.s) == 0) focus_field(*f.s, first);
-            return cerr::kOk;
+            return field_selection_return(state);
         }
+        case act::kScanWindow: return field_window_open(state, current_field(*f.s));
         case 29: return 0x08;
         case act::kEscape: return cancel(state, action);
         case act::kMaintenance: {
@@ -488,7 +490,7 @@ core::ErrCode accept_action(int runtime, int action) {
         case act::kAlarmFailed: return cerr::kBadData;
         case act::kFieldEntered:
             screen_field_entered(*f.s);
-            return cerr::kOk;
+            return field_selection_return(state);
         case act::kNextField:
         case act::kLineDown: return move(state, 1);
         case act::kPreviousField:

@@ -6,7 +6,9 @@
 // once; Esc and the close box cancel. Confirming runs ON_CONFIRM$ and the
 // processing hook, cancelling runs ON_CANCEL$. The confirmed values are
 // then assigned to the items' targets and given back as a value list and a
-// condition; the same form text shown again offers them.
+// condition; the same form text shown again offers them. A field's window
+// (WINDOWS$, asked for by a scanned code) gives its selection back to the
+// field (field_window.h).
 //
 // While a batch INPUT runs, a form takes its values from the input's next
 // line instead of waiting for a person (batch.h).

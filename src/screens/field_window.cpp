@@ -1,5 +1,6 @@
 #include "screens/field_window.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/arena.h"
@@ -11,6 +12,7 @@
 #include "screens/accept_run.h"
 #include "screens/field_store.h"
 #include "screens/maint_window.h"
+#include "screens/param_list.h"
 #include "screens/screen_def.h"
 #include "screens/window_statement.h"
 
@@ -81,7 +83,43 @@ core::ErrCode field_window_open(int state, int field) {
         if (answer != 1) return bad_condition(condition);
     }
     s->lookup_field = field;
-    return field_window_run(std::string_view(entry).substr(0, first));
+    s->return_depth = core::env_count(kSelectionStack);
+    const core::ErrCode e = field_window_run(std::string_view(entry).substr(0, first));
+    if (e >= cerr::kFirstError) return e;
+    if (const core::ErrCode r = field_selection_return(state)) return r;
+    return e;
+}
+
+core::ErrCode field_selection_return(int state) {
+    ScreenState* s = screen_state_at(state);
+    if (s == nullptr || s->return_depth < 0 || core::env_count(kSelectionStack) <= s->return_depth) return cerr::kOk;
+    const int field = s->lookup_field;
+    const std::string text(core::env_top(kSelectionStack).view());
+    // The window's entries go, whatever they give.
+    core::env_truncate(kSelectionStack, s->return_depth);
+    s->return_depth = -1;
+    const std::size_t semicolon = text.find(';');
+    const std::string_view value_part = trim(std::string_view(text).substr(0, semicolon));
+    std::string names = semicolon == std::string::npos ? std::string() : text.substr(semicolon + 1);
+    std::replace(names.begin(), names.end(), ';', ',');
+    std::string value;
+    if (!value_part.empty()) {
+        const core::ScratchScope scope;
+        const core::StrVal v = expr::expr_eval_text(core::strval_of(value_part));
+        if (const core::ErrCode e = core::strval_error_of(v); e >= cerr::kFirstError) return e;
+        value.assign(v.view());
+    }
+    if (const core::ErrCode e = field_store(state, field, value, store_flag::kTyped)) return e;
+    for (int i = 1, n = list_entries(names); i <= n; ++i) {
+        s = screen_state_at(state);
+        const ScreenDef* def = s != nullptr ? screen_def_at(s->def) : nullptr;
+        if (def == nullptr) return cerr::kOk;
+        const int listed = def_field_named(*def, trim(list_entry(names, i)));
+        if (listed == 0) continue;
+        if (const core::ErrCode e = field_recompute(state, listed, recompute_flag::kRecord | recompute_flag::kAssign))
+            return e;
+    }
+    return cerr::kOk;
 }
 
 }  // namespace vtl::screens

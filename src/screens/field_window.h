@@ -4,6 +4,14 @@
 // condition that gives nothing too). An entry without ";" always opens.
 // A field may open Accept, AcceptRun (options 106), MantMain (options 0x66)
 // and ExpEval windows; any other window type is 147 naming it.
+//
+// Selection return: the window opened from a field may leave a text on the
+// selection stack (environment stack 34) before it closes, "value;names":
+// the value (an expression) goes into the field that opened the window as
+// if typed, then the fields named (separated by "," or ";") are recomputed.
+// It is taken when the window closes, or when the focus comes back to the
+// form while the window stays open; an entry that was on the stack before
+// the window opened is never taken.
 #pragma once
 
 #include <string_view>
@@ -13,8 +21,12 @@
 namespace vtl::screens {
 
 inline constexpr int kAcceptRunFieldOptions = 106;
+inline constexpr int kSelectionStack = 34;
 
 core::ErrCode field_window_open(int state, int field);
+
+// Applies the selection the field's window left, if any (see above).
+core::ErrCode field_selection_return(int state);
 
 // Whether a field may open windows of the type.
 bool field_window_type(std::string_view name);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/arena.h"
+#include "core/env_table.h"
 #include "core/hooks.h"
 #include "data/declarations.h"
 #include "data/field_access.h"
@@ -325,7 +326,7 @@ core::ErrCode maint_action(int state, int action) {
             return maint_record_action(state, maint::kSve);
         case act::kFieldEntered:
             screen_field_entered(*w.s);
-            return cerr::kOk;
+            return field_selection_return(state);
         case act::kNextField:
         case act::kLineDown: return navigate(state, 1);
         case act::kPreviousField:
@@ -345,7 +346,10 @@ core::ErrCode maint_action_win(int runtime, int action) {
     if (platform::action_of(action) == act::kFormFocus) {
         const std::vector<int> allowed = maint_allowed_fields(*s);
         if (!allowed.empty() && current_field(*s) == 0) focus_field(*s, allowed.front());
-        return cerr::kOk;
+        const int waiting = core::env_count(kSelectionStack);
+        const core::ErrCode result = field_selection_return(state);
+        if (core::env_count(kSelectionStack) != waiting && screen_state_at(state) != nullptr) maint_refresh(state);
+        return result;
     }
     const core::ErrCode result = maint_action(state, action);
     if (result != kCloseResult && screen_state_at(state) != nullptr) maint_refresh(state);

@@ -23,6 +23,8 @@
 //             (ready for a new record, on key 1) and says so; an empty key
 //             moves to the next key
 //   42        save, as SVE
+//   91, 95    a field or the window gets the focus: the selection a field's
+//             window left comes back into that field (field_window.h)
 //   1, 2...   field navigation among the fields the mode lets take input; in
 //             search mode, Enter or Tab in the last field of the current key
 //             asks for the find by key (through the follow-up handler); Enter

@@ -97,6 +97,7 @@ struct ScreenState {
     int cur_field = 0;
     int key_index = 1;
     int lookup_field = 0;
+    int return_depth = -1;               // the selection stack's depth when that window opened
     int mode = 0;
     int opt_flags = 0;
     platform::WindowId window = platform::kNoWindow;

@@ -1,9 +1,9 @@
 // Maintenance windows over the test shop's customers and articles, on the
 // headless layer: the record actions' modes, statuses and writes (a new
 // record is never written over the record the file stands on), Esc, the
-// key button and find by key, the toolbar's captions, the field windows
-// and the snapshot that a lookup window puts back, and what bad input
-// gives.
+// key button and find by key, the toolbar's captions, the field windows,
+// the snapshot that a lookup window puts back and the selection it gives
+// back to the field, and what bad input gives.
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -18,6 +18,7 @@
 #include "platform/headless.h"
 #include "platform/key_actions.h"
 #include "platform/ui_session.h"
+#include "screens/accept.h"
 #include "screens/controls.h"
 #include "screens/dispatch.h"
 #include "screens/field_store.h"
@@ -27,6 +28,7 @@
 #include "screens/maint_records.h"
 #include "screens/maint_window.h"
 #include "screens/param_list.h"
+#include "screens/screen_vars.h"
 #include "screens/window_stack.h"
 
 namespace vtl::screens {
@@ -312,6 +314,82 @@ TEST_F(Maint, ALookupWindowPutsBackTheCallersRecordPositionStatusAndOpenSet) {
     EXPECT_EQ(core::env_count(data::kOpenSetStack), sets);
     EXPECT_EQ(screen_state_at(caller)->lookup_field, 2);
     EXPECT_EQ(win_top(), window);
+}
+
+// A lookup that leaves "value;names" on the selection stack as it opens.
+constexpr const char* kPickSet = "SET$=\"_$(34;0;RET$)\"\r\n";
+
+TEST_F(Maint, ASelectionMadeInAFieldsWindowComesBackToTheCallingField) {
+    screen_vars_install();
+    dir.make_file("CLIPICK.PAN", dir.read("CLIENTES.PAN"));
+    dir.make_file("CLIPICK.PPN", dir.read("CLIENTES.PPN") + kPickSet);
+    dir.make_file("CLIBUSCA.PAN", dir.read("CLIENTES.PAN"));
+    dir.make_file("CLIBUSCA.PPN", dir.read("CLIENTES.PPN") + "WINDOWS$=\",'MantMain CLIPICK;1'\"\r\n");
+
+    // A maintenance window: the name comes back as typed, into the record too.
+    ASSERT_EQ(eval("RET$=\"'Elegido';_NIF$\""), "'Elegido';_NIF$");
+    open("CLIBUSCA");
+    play("click 3001\n");
+    ASSERT_FALSE(platform::action_script().parse("click 3002\n", "lookup.script"));
+    EXPECT_EQ(field_window_open(state, 2), 0) << error_text();
+    EXPECT_EQ(win_top(), window);
+    EXPECT_EQ(field_text(s(), 2), "Elegido");
+    EXPECT_EQ(shown(2), "Elegido");
+    EXPECT_EQ(eval("FN$TRIM(NOMBRE{clientes})"), "Elegido");
+    EXPECT_EQ(core::env_count(kSelectionStack), 0);
+    maint_close(state);
+
+    // An Accept form: the code comes back and the field listed is recomputed.
+    ASSERT_EQ(eval("RET$=\"'C777';_SCRF2$\""), "'C777';_SCRF2$");
+    geom_set_margins(2, 1, 2, -1);
+    WindowRuntime runtime;
+    runtime.action = &accept_action;
+    WindowOpen form_window;
+    form_window.runtime = runtime_add(runtime);
+    form_window.modal = true;
+    ASSERT_EQ(win_open(form_window, &window), 0);
+    ASSERT_EQ(accept_win_select("'Cliente:':'A6','Nombre:':'A30' /OPEN$=\"clientes\":"
+                                "WINDOWS$=\"'MantMain CLIPICK;1'\":ASSIGN$=\",'Para '+_SCRF1$\"",
+                                accept_flag::kSizeToForm, &state),
+              0)
+        << error_text();
+    ASSERT_EQ(screen_set_win(0), 0);
+    screen_action_set(&accept_action, nullptr, nullptr);
+    layer().activate_window(window);
+    ASSERT_FALSE(platform::action_script().parse("click 3006\n", "lookup.script"));
+    layer().post_action(window, platform::action::kScanWindow);   // as a scanned code asks
+    layer().pump();
+    EXPECT_EQ(field_text(s(), 1), "C777");
+    EXPECT_EQ(field_text(s(), 2), "Para C777");
+    EXPECT_EQ(core::env_count(kSelectionStack), 0);
+    form_free(state);
+    state = kNoState;
+}
+
+TEST_F(Maint, ASelectionLeftLaterIsTakenWhenTheFocusComesBackAndAnOlderOneNever) {
+    dir.make_file("CLIBUSCA.PAN", dir.read("CLIENTES.PAN"));
+    dir.make_file("CLIBUSCA.PPN", dir.read("CLIENTES.PPN") + "WINDOWS$=\",'ExpEval X=1'\"\r\n");
+    open("CLIBUSCA");
+    play("click 3001\nkey Tab\n");
+    ASSERT_EQ(core::env_push(kSelectionStack, core::strval_of("'Viejo'")), 0);
+    EXPECT_EQ(field_window_open(state, 2), 0) << error_text();
+    EXPECT_EQ(field_text(s(), 2), "");                // the older entry is not this window's
+    layer().post_action(window, platform::action::kFieldFocus);
+    layer().pump();
+    EXPECT_EQ(field_text(s(), 2), "");
+    // The window, still open, leaves its selection now.
+    ASSERT_EQ(core::env_push(kSelectionStack, core::strval_of("'Tarde'")), 0);
+    layer().post_action(window, platform::action::kFieldFocus);
+    layer().pump();
+    EXPECT_EQ(field_text(s(), 2), "Tarde");
+    ASSERT_EQ(core::env_count(kSelectionStack), 1);
+    EXPECT_EQ(core::env_top(kSelectionStack).view(), "'Viejo'");
+    // Taken once: a later focus changes nothing.
+    ASSERT_EQ(field_store(state, 2, "Otro", store_flag::kTyped), 0);
+    layer().post_action(window, platform::action::kFieldFocus);
+    layer().pump();
+    EXPECT_EQ(field_text(s(), 2), "Otro");
+    core::env_pop(kSelectionStack);
 }
 
 TEST_F(Maint, AFieldsWindowConditionMustAnswerZeroOrOne) {
