@@ -62,6 +62,21 @@ std::string display(const ScreenField& f, std::string_view stored) {
     return out;
 }
 
+// Whether the record field already holds the value: its text read as the
+// form reads it gives the same stored text. The record then keeps its own
+// text ("6.5" and "6.50" are one price), so that only a changed value is
+// rewritten in the form's way.
+bool record_holds(const ScreenField& f, std::string_view stored, bool raw) {
+    const core::ScratchScope scope;
+    const core::StrVal now = data::field_value(f.file, f.field);
+    if (core::strval_error_of(now) != cerr::kOk) return false;
+    std::string as_read;
+    if (raw) as_read.assign(now.view().substr(0, static_cast<std::size_t>(f.buf_width)));
+    else if (convert(f, now.view(), &as_read) != cerr::kOk) return false;
+    if (f.type != 'F') as_read = std::string(rtrim(as_read));
+    return as_read == stored;
+}
+
 void show(const ScreenState& s, int field, const ScreenField& f, std::string_view stored) {
     platform::WindowLayer& layer = platform::window_layer();
     const platform::ControlId id = field_control(field);
@@ -140,7 +155,8 @@ core::ErrCode field_store(int state, int field, std::string_view text, std::uint
         padded.resize(static_cast<std::size_t>(f.buf_width), ' ');
         t.state->values.replace(static_cast<std::size_t>(f.buf_offset), padded.size(), padded);
     }
-    if ((flags & store_flag::kWriteThrough) != 0 && (f.flags & field_flag::kMainFile) != 0) {
+    if ((flags & store_flag::kWriteThrough) != 0 && (f.flags & field_flag::kMainFile) != 0 &&
+        !record_holds(f, stored, raw)) {
         const core::ScratchScope scope;
         if (const core::ErrCode e = data::field_set(f.file, f.field, core::strval_of(stored))) return e;
     }

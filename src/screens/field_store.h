@@ -5,7 +5,8 @@
 // the store is raw and the field keeps raw stores), cuts trailing blanks
 // (except for an optional date, F), shows the display form in the control,
 // writes the stored form into the screen buffer, writes it through into
-// the main file's record for a field bound there, runs the field's
+// the main file's record for a field bound there (unless the record's own
+// text already reads as that value: it is kept), runs the field's
 // statement and recomputes its refresh list, and the refresh lists of the
 // fields recomputed, each field once per store. A statement already
 // running is never started again by the stores it causes.

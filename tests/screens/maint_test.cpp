@@ -316,6 +316,35 @@ TEST_F(Maint, ALookupWindowPutsBackTheCallersRecordPositionStatusAndOpenSet) {
     EXPECT_EQ(win_top(), window);
 }
 
+// A field's text goes into the record only when its value changed: a price
+// stored as "6.5" stays so when the description is edited, though the form
+// shows it as "6.50"; a price typed anew is stored in the form's way.
+TEST_F(Maint, AnUnchangedValueKeepsItsStoredTextInTheRecord) {
+    struct Case {
+        const char* steps;   // after C100 is found
+        const char* price;   // the record's price then
+    };
+    const Case cases[] = {
+        {"type Libro de caja A5\nkey Tab\nkey Tab\nkey Tab\nclick 3008\n", "       6.5"},
+        {"key Tab\ntype 6.50\nkey Tab\ntype 4\nclick 3008\n", "       6.5"},
+        {"key Tab\ntype 7\nkey Tab\nclick 3008\n", "      7.00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        fresh_shop();
+        screen_tables_reset();
+        open("ARTICULOS");
+        play("type C100\nkey Enter\n");
+        ASSERT_EQ(s().mode, maint_mode::kEdit);
+        EXPECT_EQ(shown(3), "6.50");
+        play(c.steps);
+        maint_close(state);
+        data::dat_close_all();
+        const std::string record = dir.read("articulos.FD").substr(4 * 60, 60);
+        EXPECT_EQ(record.substr(40, 10), c.price) << record;
+    }
+}
+
 // A lookup that leaves "value;names" on the selection stack as it opens.
 constexpr const char* kPickSet = "SET$=\"_$(34;0;RET$)\"\r\n";
 
