@@ -50,6 +50,12 @@ std::string customer_name(const ScratchFolder& shop, const std::string& code) {
     return name;
 }
 
+bool has_customer(const ScratchFolder& shop, const std::string& code) {
+    const RunResult r = vtl::test::run_program(
+        "ventalio-console", "-e \"FILESEL('clientes')\" -e \"FILEFIND('" + code + "')\"", shop.path(), Collect::Out);
+    return r.text == "\n\n";   // FILEFIND answers 0, shown as nothing
+}
+
 constexpr const char* kRunForm = "\"/RUN:'AcceptRun CLIENTE,0,-1,-1'\"";
 
 TEST(AcceptRun, AClerkTypesACustomerCorrectsTheLimitAndConfirms) {
@@ -85,6 +91,42 @@ TEST(AcceptRun, ABatchLineAboveTheBoundEndsTheRunWithTheAlarmAndChangesNothing) 
     EXPECT_NE(r.text.find(kAlarm), std::string::npos) << r.text;
     EXPECT_FALSE(std::ifstream(shop.path() + "/salida.txt").good());
     EXPECT_EQ(read(shop.path() + "/clientes.FD"), read(kFixture + "/clientes.FD"));
+}
+
+// The form is for a new customer: it starts empty, not with the record the
+// customers file stands on, and a code that already has a customer is
+// refused. Either way the run ends with the field's alarm and nothing of
+// the refused form is stored.
+TEST(AcceptRun, ANewCustomerStartsEmptyAndATakenCodeIsRefused) {
+    struct Case {
+        const char* input;
+        const char* alarm;     // UTF-8, on standard error
+        const char* output;    // salida.txt afterwards
+    } cases[] = {
+        {"AcceptRun CLIENTE,0,-1,-1\r\n'000001','Otra Ferreter\xEDa','100','01/01/2024','S','z'\r\n",
+         "Escriba un c\xC3\xB3" "digo que no tenga ya otro cliente", ""},
+        // The second form gives only a code: the name is not the one of the
+        // record read before, so the form wants one.
+        {"AcceptRun CLIENTE,0,-1,-1\r\n'C001','Ana','1500','15/03/2024','S','c'\r\n"
+         "AcceptRun CLIENTE,0,-1,-1\r\n'C002'\r\n",
+         "Escriba el nombre del cliente", "'C001','Ana','1500.00','20240315','1','c','30'\r\n"},
+    };
+    for (const Case& c : cases) {
+        const ScratchFolder shop("vtl_alta_nueva_", Contents::TestShop);
+        write(shop.path() + "/in.txt", c.input);
+        const RunResult r = ventalio(shop, "\"/INPUT:'in.txt'\" \"/OUTPUT:'salida.txt'\" \"/RUN:'ExpEval 0'\"");
+        EXPECT_EQ(r.status, 126) << c.input << r.text;
+        EXPECT_NE(r.text.find(c.alarm), std::string::npos) << c.input << r.text;
+        EXPECT_EQ(read(shop.path() + "/salida.txt"), c.output) << c.input;
+        EXPECT_EQ(customer_name(shop, "000001"), "Ferreter\xC3\xAD" "a L\xC3\xB3pez S.L.") << c.input;
+        EXPECT_FALSE(has_customer(shop, "C002")) << c.input;
+    }
+    // The refused taken code left the customers as they were.
+    const ScratchFolder shop("vtl_alta_tomado_", Contents::TestShop);
+    write(shop.path() + "/in.txt", cases[0].input);
+    ventalio(shop, "\"/INPUT:'in.txt'\" \"/RUN:'ExpEval 0'\"");
+    EXPECT_EQ(read(shop.path() + "/clientes.FD"), read(kFixture + "/clientes.FD"));
+    EXPECT_EQ(read(shop.path() + "/clientes.DIR"), read(kFixture + "/clientes.DIR"));
 }
 
 TEST(AcceptRun, ADefinitionFormSavesItsValuesIntoItsParameterFile) {

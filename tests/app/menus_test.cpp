@@ -341,7 +341,8 @@ namespace {
 // text file its HELP$ names.
 TEST(FieldHelp, F1OnTheCustomerFormShowsTheNameFieldsSection) {
     const ScratchFolder shop("vtl_menu_field_help_", Contents::TestShop);
-    write(shop.path() + "/s.script", "key Tab\nkey F1\nkey Esc\n");
+    // The form starts empty and wants a free code before the name.
+    write(shop.path() + "/s.script", "type C009\nkey Tab\nkey F1\nkey Esc\n");
     const RunResult r = vtl::test::run_program("ventalio", "\"/RUN:'AcceptRun CLIENTE,0,-1,-1'\"", shop.path(),
                                                Collect::Err, "", "VENTALIO_SCRIPT=s.script");
     EXPECT_EQ(r.status, 0) << r.text;
