@@ -19,7 +19,6 @@ namespace {
 namespace cerr = core::err;
 
 constexpr std::int16_t kCompatWideDigits = 64;
-constexpr std::int16_t kCompatPlainV = 1024;   // a V type stays as written
 constexpr std::string_view kRowOption = "/ROW=";
 constexpr std::string_view kColOption = "/COL=";
 
@@ -196,20 +195,9 @@ ScreenField form_item_field(FormItem& item, int n) {
             return f;
         }
     }
-    if (f.type == 'V' && !expr::sysvar_test(static_cast<int>(expr::SysVar::Compat), kCompatPlainV)) {
-        // A variable type: letter and width come from the text variable
-        // _Vn$ ("A30"), n the number written after the V, else the item's.
-        expr::VarPair pair;
-        if (const core::ErrCode e = expr::var_pair(f.width > 0 ? f.width : n, &pair)) {
-            f.status = e;
-            return f;
-        }
-        if (pair.first == 0) {
-            f.status = cerr::kNotHandled;
-            return f;
-        }
-        f.type = pair.first;
-        f.width = std::max<int>(0, pair.value);
+    if (const core::ErrCode e = screen_field_variable_type(f, n)) {
+        f.status = e;
+        return f;
     }
     screen_field_widths(f, widen);
     f.edit_pos = n;

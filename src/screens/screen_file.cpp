@@ -1,11 +1,13 @@
 #include "screens/screen_file.h"
 
+#include <algorithm>
 #include <string>
 
 #include "core/arena.h"
 #include "core/env_table.h"
 #include "core/file_service_whole.h"
 #include "expr/stores/sysvars.h"
+#include "expr/stores/var_store.h"
 #include "screens/caption.h"
 #include "screens/definition_files.h"
 #include "screens/limits.h"
@@ -19,6 +21,7 @@ constexpr std::size_t kFieldLineLength = 12;
 constexpr std::size_t kLabelText = 5;
 constexpr std::string_view kCaptionMark = "<?>";
 constexpr std::int16_t kCompatWideDigits = 64;
+constexpr std::int16_t kCompatPlainV = 1024;   // a V type stays as written
 
 // The number in columns [from, from + 2): digits and blanks only.
 bool columns(std::string_view line, std::size_t from, int* value) {
@@ -84,6 +87,17 @@ void screen_field_widths(ScreenField& f, bool widen_digits) {
     f.disp_width = f.input_limit;
 }
 
+core::ErrCode screen_field_variable_type(ScreenField& f, int n) {
+    if (f.type != 'V' || expr::sysvar_test(static_cast<int>(expr::SysVar::Compat), kCompatPlainV))
+        return core::err::kOk;
+    expr::VarPair pair;
+    if (const core::ErrCode e = expr::var_pair(f.width > 0 ? f.width : n, &pair)) return e;
+    if (pair.first == 0) return core::err::kNotHandled;
+    f.type = pair.first;
+    f.width = std::max<int>(0, pair.value);
+    return core::err::kOk;
+}
+
 core::ErrCode screen_parse(std::string_view pan, std::string_view name, ScreenFile* out) {
     const bool widen = expr::sysvar_test(static_cast<int>(expr::SysVar::Compat), kCompatWideDigits);
     int line_no = 0;
@@ -102,6 +116,9 @@ core::ErrCode screen_parse(std::string_view pan, std::string_view name, ScreenFi
                 !columns(line, 5, &f.file) || !columns(line, 7, &f.field) || !columns(line, 9, &f.width))
                 return bad_line(name, line_no);
             f.type = line[11];
+            if (const core::ErrCode e = screen_field_variable_type(f, static_cast<int>(out->fields.size()) + 1))
+                return core::env_set_error_text(e, core::strval_of(std::string(name) + ":" + std::to_string(line_no)),
+                                                false);
             screen_field_widths(f, widen);
             out->fields.push_back(f);
             continue;

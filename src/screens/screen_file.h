@@ -2,7 +2,8 @@
 // parameter file (.PPN) of the same name. A line begins with a one-digit
 // kind; kind 1 is a field (columns 1-2 row, 3-4 column, 5-6 record file,
 // 7-8 field, 9-10 width, 11 the type letter), any other a label (1-2 row,
-// 3-4 column, the text from column 5). A label at row 1, column 1 whose
+// 3-4 column, the text from column 5); a field of type V takes its type and
+// width from a variable (below). A label at row 1, column 1 whose
 // text begins with "<?>" sets the window caption instead, to the caption
 // line made with the rest of the text.
 #pragma once
@@ -67,6 +68,12 @@ struct ScreenFile {
 
 // The three widths of a type letter and width (bit 64 of _COMPAT given).
 void screen_field_widths(ScreenField& field, bool widen_digits);
+
+// A variable type V takes its letter and width from the text variable _Vn$
+// ("A30"), n the width written after the V, else `n` (the field's number);
+// 181 when the variable does not exist. Bit 1024 of _COMPAT keeps a V as
+// written. Other types stay.
+core::ErrCode screen_field_variable_type(ScreenField& field, int n);
 
 // Loads NAME.PAN (the extension added when the name has none) and
 // NAME.PPN from the definitions folders. A missing .PAN is 164 with its

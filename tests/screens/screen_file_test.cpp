@@ -1,10 +1,12 @@
-// Screen files: field and label lines, the caption label, the parameter
-// file, and the lines that cannot be read.
+// Screen files: field and label lines, variable types, the caption label,
+// the parameter file, and the lines that cannot be read.
 #include <string>
+#include <utility>
 
 #include "expr/format_fixture.h"
 #include "expr/formatting/locale.h"
 #include "expr/stores/sysvars.h"
+#include "expr/stores/var_store.h"
 #include "core/arena.h"
 #include "core/file_service_names.h"
 #include "platform/os_clock.h"
@@ -67,6 +69,29 @@ TEST_F(ScreenFiles, WidthsFollowTheTypeLetter) {
         EXPECT_EQ(s.fields[0].disp_width, c.limit) << c.line;
     }
     expr::sysvar_flag(static_cast<int>(expr::SysVar::Compat), 64, false);
+}
+
+// A V field takes its type and width from _Vn$: n written after the V, or
+// the field's number in the screen.
+TEST_F(ScreenFiles, AVariableTypeComesFromItsVariableOrStaysUnderCompat) {
+    for (const auto& [name, value] : {std::pair{"_V3$", "A12"}, std::pair{"_V2$", "N5"}})
+        ASSERT_EQ(expr::var_store(core::strval_of(name), expr::Value::of_text(core::strval_of(value))), 0);
+    ScreenFile s;
+    ASSERT_EQ(screen_parse("10101010103V\n10201010200V\n", "X.PAN", &s), 0) << error_text();
+    ASSERT_EQ(s.fields.size(), 2u);
+    EXPECT_EQ(s.fields[0].type, 'A');
+    EXPECT_EQ(s.fields[0].buf_width, 12);
+    EXPECT_EQ(s.fields[1].type, 'N');
+    EXPECT_EQ(s.fields[1].input_limit, 5);
+    // No such variable: 181 naming the file and the line.
+    EXPECT_EQ(screen_parse("10101010103A\n10201010207V\n", "X.PAN", &s), expr::kVarPairMissing);
+    EXPECT_EQ(error_text(), "X.PAN:2");
+    expr::sysvar_set(expr::SysVar::Compat, 1024);
+    s = ScreenFile{};
+    ASSERT_EQ(screen_parse("10201010207V\n", "X.PAN", &s), 0);
+    EXPECT_EQ(s.fields[0].type, 'V');
+    EXPECT_EQ(s.fields[0].buf_width, 7);
+    expr::sysvar_set(expr::SysVar::Compat, 0);
 }
 
 TEST_F(ScreenFiles, LinesThatCannotBeReadAre177NamingFileAndLine) {
