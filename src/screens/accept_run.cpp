@@ -18,8 +18,6 @@
 #include "screens/context.h"
 #include "screens/controls.h"
 #include "screens/field_store.h"
-#include "screens/fonts.h"
-#include "screens/geometry.h"
 #include "screens/param_list.h"
 #include "screens/screen_file.h"
 #include "screens/window_definitions.h"
@@ -106,65 +104,23 @@ core::ErrCode run_screen(std::string_view args, int options, int hook_slot) {
         const std::string file = param_read(screen.params, "PARM_FILE$");
         if (const core::ErrCode e = expr::params_load(file, false)) return e;
     }
-    int def = screen_def_find(screen.path);
-    if (def == kNoDef) {
-        for (ScreenField& f : screen.fields) f.edit_pos = 1;   // placed by the screen file, editable
-        if (const core::ErrCode e =
-                screen_def_build(screen.fields, {}, screen.labels, screen.params, screen.path, &def))
-            return e;
-    }
-    ScreenDef& d = *screen_def_at(def);
-    int cols = 25;
-    int rows = 1;
-    for (const ScreenField& f : d.fields) {
-        cols = std::max(cols, f.col + f.disp_width);
-        rows = std::max(rows, f.row);
-    }
-    for (const ScreenLabel& l : d.labels) {
-        cols = std::max(cols, l.col + static_cast<int>(l.text.size()));
-        rows = std::max(rows, l.row);
-    }
-    geom_set_override(std::min(cols, 80), rows);
-    geom_set_margins(0, 1, 2, -1);
-
-    WindowRuntime runtime;
-    runtime.action = &accept_action;
-    const int runtime_index = runtime_add(runtime);
-    if (runtime_index == kNoRuntime) {
-        screen_def_release(def);
-        geom_reset_override();
-        return core::env_set_error_text(err::kWindowsControl, core::strval_of("Windows Control Error"), false);
-    }
-    WindowOpen open;
-    open.kind = platform::WindowKind::MantDlg;
-    open.title = screen.has_caption ? screen.caption : std::string(shell::msg_field(shell::msg("0022").view(), 2));
-    open.modal = true;
-    open.runtime = runtime_index;
+    ScreenWindow how;
+    how.title = screen.has_caption ? screen.caption : std::string(shell::msg_field(shell::msg("0022").view(), 2));
+    how.modal = true;
     const std::string col = arg(args, 3);
     const std::string row = arg(args, 4);
-    if (!col.empty() && std::atoi(col.c_str()) >= 0) open.x = std::atoi(col.c_str()) * font_cell_width();
-    if (!row.empty() && std::atoi(row.c_str()) >= 0) open.y = std::atoi(row.c_str()) * font_cell_height();
-    platform::WindowId window = platform::kNoWindow;
-    if (const core::ErrCode e = win_open(open, &window)) {
-        runtime_remove(runtime_index);
-        screen_def_release(def);
-        geom_reset_override();
-        return e;
-    }
+    if (!col.empty()) how.col = std::atoi(col.c_str());
+    if (!row.empty()) how.row = std::atoi(row.c_str());
+    how.bottom_rows = 2;
+    how.options = options;
+    how.runtime.action = &accept_action;
+    int cols = 0;
     int state = kNoState;
-    core::ErrCode e = screen_state_create(def, &state);
-    if (e != cerr::kOk) {
-        win_destroy(window);
-        runtime_remove(runtime_index);
-        screen_def_release(def);
-        return e;
-    }
+    core::ErrCode e = screen_window_open(screen, how, &state, &cols);
+    if (state == kNoState) return e;
     ScreenState& s = *screen_state_at(state);
-    s.window = window;
-    s.runtime = runtime_index;
-    s.opt_flags = options;
-    s.param_depth = core::env_count(kParamStack);
-    e = core::env_push(kParamStack, core::strval_of(d.params));
+    const ScreenDef& d = *screen_def_at(s.def);
+    const platform::WindowId window = s.window;
     if (e == cerr::kOk && (options & kOptionOpenFiles) != 0) e = screen_open_files(s, d.params, arg(args, 5));
     for (const ScreenLabel& l : d.labels)
         if (e == cerr::kOk) e = control_label(window, l.row, l.col, l.text);

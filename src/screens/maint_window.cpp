@@ -15,7 +15,6 @@
 #include "screens/accept.h"
 #include "screens/controls.h"
 #include "screens/field_store.h"
-#include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/maint_action.h"
 #include "screens/maint_fields.h"
@@ -34,31 +33,12 @@ namespace {
 
 namespace cerr = core::err;
 
-constexpr int kMinCols = 25;
-constexpr int kMaxCols = 80;
 constexpr int kRecomputeOnOpen = recompute_flag::kRecord | recompute_flag::kAssign;
 
 int number_arg(std::string_view args, int n, int fallback) {
     const std::string text = window_arg(args, n);
     if (text.empty()) return fallback;
     return static_cast<int>(std::strtol(text.c_str(), nullptr, 0));
-}
-
-// Columns and rows the screen's fields and labels take; one row more for
-// the status row.
-void layout(const ScreenDef& def, int* cols, int* rows) {
-    *cols = kMinCols;
-    *rows = 1;
-    for (const ScreenField& f : def.fields) {
-        *cols = std::max(*cols, f.col + f.disp_width);
-        *rows = std::max(*rows, f.row);
-    }
-    for (const ScreenLabel& l : def.labels) {
-        *cols = std::max(*cols, l.col + static_cast<int>(l.text.size()));
-        *rows = std::max(*rows, l.row);
-    }
-    *cols = std::min(*cols, kMaxCols);
-    *rows += 1;
 }
 
 int key_of_window(const ScreenDef& def) {
@@ -106,58 +86,25 @@ core::ErrCode build(std::string_view args, int options, int* state_out) {
     expr::sysvar_set(expr::SysVar::WMaxRow, static_cast<std::int16_t>(number_arg(args, 10, 0)));
     ScreenFile screen;
     if (const core::ErrCode e = screen_load(name, &screen)) return e;
-    int def = screen_def_find(screen.path);
-    if (def == kNoDef) {
-        for (ScreenField& f : screen.fields) f.edit_pos = 1;
-        if (const core::ErrCode e = screen_def_build(screen.fields, {}, screen.labels, screen.params, screen.path, &def))
-            return e;
-    }
+    ScreenWindow how;
+    how.title = shell::msg_field(shell::msg("0022").view(), (options & kOptionByMode) != 0 ? 1 : 2);
+    how.col = number_arg(args, 3, -1);
+    how.row = number_arg(args, 4, -1);
+    how.status_row = true;
+    how.bottom_rows = 1;
+    how.options = options;
+    how.runtime.action = &maint_action_win;
+    how.runtime.follow_up = &maint_follow_up;
     int cols = 0;
-    int rows = 0;
-    layout(*screen_def_at(def), &cols, &rows);
-    geom_set_override(cols, rows);
-    geom_set_margins(0, 1, 1, -1);
-
-    WindowRuntime runtime;
-    runtime.action = &maint_action_win;
-    runtime.follow_up = &maint_follow_up;
-    const int runtime_index = runtime_add(runtime);
-    if (runtime_index == kNoRuntime) {
-        screen_def_release(def);
-        geom_reset_override();
-        return core::env_set_error_text(err::kWindowsControl, core::strval_of("Windows Control Error"), false);
-    }
-    WindowOpen open;
-    open.kind = platform::WindowKind::MantDlg;
-    open.title = shell::msg_field(shell::msg("0022").view(), (options & kOptionByMode) != 0 ? 1 : 2);
-    open.runtime = runtime_index;
-    const int col = number_arg(args, 3, -1);
-    const int row = number_arg(args, 4, -1);
-    if (col >= 0) open.x = col * font_cell_width();
-    if (row >= 0) open.y = row * font_cell_height();
-    platform::WindowId window = platform::kNoWindow;
-    if (const core::ErrCode e = win_open(open, &window)) {
-        runtime_remove(runtime_index);
-        screen_def_release(def);
-        geom_reset_override();
-        return e;
-    }
     int state = kNoState;
-    if (const core::ErrCode e = screen_state_create(def, &state)) {
-        win_destroy(window);
-        runtime_remove(runtime_index);
-        screen_def_release(def);
-        return e;
-    }
+    const core::ErrCode opened = screen_window_open(screen, how, &state, &cols);
     *state_out = state;
+    if (opened != cerr::kOk) return opened;
     ScreenState& s = *screen_state_at(state);
-    const ScreenDef& d = *screen_def_at(def);
-    s.window = window;
-    s.runtime = runtime_index;
-    s.opt_flags = options;
+    const ScreenDef& d = *screen_def_at(s.def);
+    const platform::WindowId window = s.window;
+    const int runtime_index = s.runtime;
     s.key_index = key_of_window(d);
-    s.param_depth = core::env_count(kParamStack);
-    if (const core::ErrCode e = core::env_push(kParamStack, core::strval_of(d.params))) return e;
     for (const ScreenLabel& l : d.labels)
         if (const core::ErrCode e = control_label(window, l.row, l.col, l.text)) return e;
     screen_state_set_current(state);

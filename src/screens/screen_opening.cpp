@@ -1,5 +1,7 @@
 #include "screens/screen_opening.h"
 
+#include <algorithm>
+
 #include "core/arena.h"
 #include "core/env_table.h"
 #include "core/lists.h"
@@ -7,7 +9,10 @@
 #include "data/open_set.h"
 #include "expr/language/evaluator.h"
 #include "expr/stores/var_store.h"
+#include "screens/fonts.h"
+#include "screens/geometry.h"
 #include "screens/param_list.h"
+#include "screens/window_stack.h"
 
 namespace vtl::screens {
 
@@ -16,6 +21,8 @@ namespace {
 namespace cerr = core::err;
 
 constexpr std::string_view kScrBack = "SCRBACK=";
+constexpr int kMinCols = 25;
+constexpr int kMaxCols = 80;
 
 // The file an OPEN$ entry names (the part before ";"), trimmed.
 std::string_view entry_file(std::string_view entry) {
@@ -80,6 +87,63 @@ core::ErrCode screen_apply_set(ScreenState& state, std::string_view params) {
     }
     const core::ErrCode e = expr::expr_check(core::strval_of(first));
     return e >= cerr::kFirstError ? e : cerr::kOk;
+}
+
+core::ErrCode screen_window_open(ScreenFile& screen, const ScreenWindow& how, int* state, int* cols) {
+    *state = kNoState;
+    int def = screen_def_find(screen.path);
+    if (def == kNoDef) {
+        for (ScreenField& f : screen.fields) f.edit_pos = 1;   // placed by the screen file, editable
+        if (const core::ErrCode e = screen_def_build(screen.fields, {}, screen.labels, screen.params, screen.path, &def))
+            return e;
+    }
+    const ScreenDef& d = *screen_def_at(def);
+    int width = kMinCols;
+    int rows = 1;
+    for (const ScreenField& f : d.fields) {
+        width = std::max(width, f.col + f.disp_width);
+        rows = std::max(rows, f.row);
+    }
+    for (const ScreenLabel& l : d.labels) {
+        width = std::max(width, l.col + static_cast<int>(l.text.size()));
+        rows = std::max(rows, l.row);
+    }
+    width = std::min(width, kMaxCols);
+    if (how.status_row) rows += 1;
+    *cols = width;
+    geom_set_override(width, rows);
+    geom_set_margins(0, 1, how.bottom_rows, -1);
+
+    const int runtime = runtime_add(how.runtime);
+    if (runtime == kNoRuntime) {
+        screen_def_release(def);
+        geom_reset_override();
+        return core::env_set_error_text(err::kWindowsControl, core::strval_of("Windows Control Error"), false);
+    }
+    WindowOpen open;
+    open.kind = platform::WindowKind::MantDlg;
+    open.title = how.title;
+    open.modal = how.modal;
+    open.runtime = runtime;
+    if (how.col >= 0) open.x = how.col * font_cell_width();
+    if (how.row >= 0) open.y = how.row * font_cell_height();
+    platform::WindowId window = platform::kNoWindow;
+    core::ErrCode e = win_open(open, &window);
+    if (e == cerr::kOk) e = screen_state_create(def, state);
+    if (e != cerr::kOk) {
+        if (window != platform::kNoWindow) win_destroy(window);
+        runtime_remove(runtime);
+        screen_def_release(def);
+        geom_reset_override();
+        *state = kNoState;
+        return e;
+    }
+    ScreenState& s = *screen_state_at(*state);
+    s.window = window;
+    s.runtime = runtime;
+    s.opt_flags = how.options;
+    s.param_depth = core::env_count(kParamStack);
+    return core::env_push(kParamStack, core::strval_of(screen_def_at(def)->params));
 }
 
 }  // namespace vtl::screens
