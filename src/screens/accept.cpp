@@ -5,7 +5,6 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
-#include "core/hooks.h"
 #include "data/field_access.h"
 #include "data/open_set.h"
 #include "expr/language/evaluator.h"
@@ -18,6 +17,7 @@
 #include "screens/controls.h"
 #include "screens/dispatch.h"
 #include "screens/form_text.h"
+#include "screens/field_focus.h"
 #include "screens/field_store.h"
 #include "screens/field_window.h"
 #include "screens/geometry.h"
@@ -59,8 +59,6 @@ Form form_of(int state) {
     return f;
 }
 
-int field_of_control(platform::ControlId id) { return input_control(id) ? id - 1999 : 0; }
-
 // The editable fields in their edit order.
 std::vector<int> navigable(const ScreenDef& def) {
     std::vector<int> out;
@@ -70,19 +68,6 @@ std::vector<int> navigable(const ScreenDef& def) {
         return def.fields[static_cast<std::size_t>(a) - 1].edit_pos < def.fields[static_cast<std::size_t>(b) - 1].edit_pos;
     });
     return out;
-}
-
-int current_field(const ScreenState& s) {
-    const int focused = field_of_control(platform::window_layer().focused_control(s.window));
-    return focused != 0 ? focused : s.cur_field;
-}
-
-void focus_field(ScreenState& s, int field) {
-    platform::WindowLayer& layer = platform::window_layer();
-    if (!layer.control_exists(s.window, field_control(field))) return;
-    s.cur_field = field;
-    expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(field));
-    layer.focus_control(s.window, field_control(field));
 }
 
 int first_editable(const ScreenDef& def) {
@@ -147,7 +132,7 @@ core::ErrCode move(int state, int step) {
     if (f.def == nullptr) return cerr::kOk;
     std::vector<int> nav = navigable(*f.def);
     if (nav.empty()) return step > 0 ? confirm(state, platform::action_code(act::kMaintenance, platform::maint::kConfirm)) : 0;
-    const int cur = current_field(*f.s);
+    const int cur = form_current_field(*f.s);
     const int lo = std::min(f.def->first_nav, f.def->last_nav);
     const int hi = std::max(f.def->first_nav, f.def->last_nav);
     const bool bounded = lo > 0 && cur >= lo && cur <= hi;
@@ -158,21 +143,21 @@ core::ErrCode move(int state, int step) {
         if (cur != 0)
             if (const core::ErrCode e = field_check(state, cur)) return e;
         if (index + 1 < static_cast<std::ptrdiff_t>(nav.size())) {
-            focus_field(*f.s, nav[static_cast<std::size_t>(index + 1)]);
+            form_focus_field(*f.s, nav[static_cast<std::size_t>(index + 1)]);
             return cerr::kOk;
         }
         if (bounded) {
             expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatWrapped, true);
-            focus_field(*f.s, nav.front());
+            form_focus_field(*f.s, nav.front());
             return cerr::kOk;
         }
         return confirm(state, platform::action_code(act::kMaintenance, platform::maint::kConfirm));
     }
     if (index > 0) {
-        focus_field(*f.s, nav[static_cast<std::size_t>(index - 1)]);
+        form_focus_field(*f.s, nav[static_cast<std::size_t>(index - 1)]);
     } else if (bounded) {
         expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatWrapped, true);
-        focus_field(*f.s, nav.back());
+        form_focus_field(*f.s, nav.back());
     }
     return cerr::kOk;
 }
@@ -461,10 +446,9 @@ core::ErrCode accept_action(int runtime, int action) {
     switch (platform::action_of(action)) {
         case act::kFormFocus: {
             const int first = first_editable(*f.def);
-            if (first != 0 && current_field(*f.s) == 0) focus_field(*f.s, first);
+            if (first != 0 && form_current_field(*f.s) == 0) form_focus_field(*f.s, first);
             return field_selection_return(state);
         }
-        case act::kScanWindow: return field_window_open(state, current_field(*f.s));
         case 29: return 0x08;
         case act::kEscape: return cancel(state, action);
         case act::kMaintenance: {
@@ -472,7 +456,7 @@ core::ErrCode accept_action(int runtime, int action) {
             // Page Up and Page Down on a field with a refresh list run its
             // statement and recompute the list.
             const int key = last_key();
-            const int field = current_field(*f.s);
+            const int field = form_current_field(*f.s);
             if ((key != platform::key_index::kPageUp && key != platform::key_index::kPageDown) || field == 0 ||
                 (f.def->fields[static_cast<std::size_t>(field) - 1].flags & field_flag::kUpdates) == 0)
                 return cerr::kOk;
@@ -487,32 +471,14 @@ core::ErrCode accept_action(int runtime, int action) {
             if ((platform::key_class_of(last_key()) & (platform::key_class::kForward | platform::key_class::kFinish)) == 0)
                 set_last_key(platform::key_index::kEsc);
             return cancel(state, action);
-        case act::kAlarmFailed: return cerr::kBadData;
-        case act::kFieldEntered:
-            screen_field_entered(*f.s);
-            return field_selection_return(state);
-        case act::kNextField:
-        case act::kLineDown: return move(state, 1);
-        case act::kPreviousField:
-        case act::kLineUp: return move(state, -1);
-        case act::kReloadField: {
-            const int field = current_field(*f.s);
-            if (field != 0) return field_recompute(state, field, recompute_flag::kSaved);
-            return cerr::kOk;
-        }
-        case act::kHelp: {
-            // F1: the application's help on the field (hook slot 22).
-            using FieldHelp = core::ErrCode(int, platform::WindowId);
-            FieldHelp* help = core::hook_get_as<FieldHelp>(core::hook::kFieldHelp);
-            const int field = current_field(*f.s);
-            if (help == nullptr || field == 0) return cerr::kOk;
-            const core::ErrCode e = help(field, f.s->window);
-            return e >= cerr::kCancelled ? e : cerr::kOk;
-        }
         case act::kFinish:
             f.s->finished = true;
             return confirm(state, platform::action_code(act::kMaintenance, platform::maint::kConfirm));
-        default: return cerr::kOk;
+        default: {
+            core::ErrCode result = cerr::kOk;
+            form_field_action(state, action, &move, &result);
+            return result;
+        }
     }
 }
 
@@ -546,8 +512,8 @@ core::ErrCode form_serve(int state) {
         if (const core::ErrCode e = screen_controls_pending(f.s->runtime)) return e;
         keymap_set(f.def->keymap);
     }
-    if (f.def != nullptr && current_field(*f.s) == 0)
-        if (const int first = first_editable(*f.def)) focus_field(*f.s, first);
+    if (f.def != nullptr && form_current_field(*f.s) == 0)
+        if (const int first = first_editable(*f.def)) form_focus_field(*f.s, first);
     win_run(window);
     f = form_of(state);
     if (f.s == nullptr) return cerr::kCancelled;
@@ -564,7 +530,7 @@ core::ErrCode screen_scanned(int state, std::string_view code) {
                                                     expr::Value::of_text(core::strval_of(code))))
             return e;
     }
-    const int field = current_field(*f.s);
+    const int field = form_current_field(*f.s);
     if (field < 1 || field > f.def->field_count) return cerr::kOk;
     // SCANWIN$ true: the field is emptied and its window asked for.
     const std::string window_when = param_read(f.def->params, "SCANWIN$", field);

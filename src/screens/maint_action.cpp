@@ -6,7 +6,6 @@
 
 #include "core/arena.h"
 #include "core/env_table.h"
-#include "core/hooks.h"
 #include "data/declarations.h"
 #include "data/field_access.h"
 #include "data/file_ref.h"
@@ -21,6 +20,7 @@
 #include "screens/accept.h"
 #include "screens/controls.h"
 #include "screens/dispatch.h"
+#include "screens/field_focus.h"
 #include "screens/field_store.h"
 #include "screens/field_window.h"
 #include "screens/maint_fields.h"
@@ -48,21 +48,6 @@ constexpr std::uint8_t kSearchForward = data::move_flag::kNext | data::move_flag
 constexpr std::uint8_t kSearchBackward = data::move_flag::kPrevious | data::move_flag::kScanFirst;
 
 using Window = MaintWindow;
-
-int field_of_control(platform::ControlId id) { return input_control(id) ? id - 1999 : 0; }
-
-int current_field(const ScreenState& s) {
-    const int focused = field_of_control(platform::window_layer().focused_control(s.window));
-    return focused != 0 ? focused : s.cur_field;
-}
-
-void focus_field(ScreenState& s, int field) {
-    platform::WindowLayer& layer = platform::window_layer();
-    if (!layer.control_exists(s.window, field_control(field))) return;
-    s.cur_field = field;
-    expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(field));
-    layer.focus_control(s.window, field_control(field));
-}
 
 // The focused input's text goes into its field before a record action, as
 // a click on a button does not leave the field on every platform.
@@ -185,7 +170,7 @@ core::ErrCode maintenance(int state, int parameter) {
 
 core::ErrCode navigate(int state, int step) {
     Window w = maint_window_of(state);
-    const int cur = current_field(*w.s);
+    const int cur = form_current_field(*w.s);
     // Enter on an empty field with a window opens it.
     if (step > 0 && cur != 0 && last_key() == platform::key_index::kEnter &&
         (w.def->fields[static_cast<std::size_t>(cur) - 1].flags & field_flag::kHasWindow) != 0 &&
@@ -210,7 +195,7 @@ core::ErrCode navigate(int state, int step) {
     const std::ptrdiff_t index = at == allowed.end() ? -1 : at - allowed.begin();
     const std::ptrdiff_t count = static_cast<std::ptrdiff_t>(allowed.size());
     const std::ptrdiff_t next = step > 0 ? (index + 1) % count : index <= 0 ? count - 1 : index - 1;
-    focus_field(*w.s, allowed[static_cast<std::size_t>(next)]);
+    form_focus_field(*w.s, allowed[static_cast<std::size_t>(next)]);
     return cerr::kOk;
 }
 
@@ -219,7 +204,7 @@ core::ErrCode navigate(int state, int step) {
 // when given, is the field's new text and the focus moves on.
 core::ErrCode scanned(int state) {
     Window w = maint_window_of(state);
-    const int field = current_field(*w.s);
+    const int field = form_current_field(*w.s);
     if (field == 0) return cerr::kOk;
     const std::string window = param_read(w.def->params, "SCANWIN$", field);
     if (!window.empty()) {
@@ -242,16 +227,6 @@ core::ErrCode scanned(int state) {
     }
     if (const core::ErrCode e = field_store(state, field, text, store_flag::kTyped)) return e;
     return navigate(state, 1);
-}
-
-core::ErrCode help(int state) {
-    Window w = maint_window_of(state);
-    using FieldHelp = core::ErrCode(int, platform::WindowId);
-    FieldHelp* hook = core::hook_get_as<FieldHelp>(core::hook::kFieldHelp);
-    const int field = current_field(*w.s);
-    if (hook == nullptr || field == 0) return cerr::kOk;
-    const core::ErrCode e = hook(field, w.s->window);
-    return e >= cerr::kCancelled ? e : cerr::kOk;
 }
 
 }  // namespace
@@ -307,8 +282,6 @@ core::ErrCode maint_action(int state, int action) {
     if (w.def == nullptr) return cerr::kOk;
     const int code = platform::action_of(action);
     switch (code) {
-        case act::kScanWindow: return field_window_open(state, current_field(*w.s));
-        case act::kHelp: return help(state);
         case act::kEscape: return escape(state);
         case act::kScanMessage: return scanned(state);
         case act::kPrefixedText: return cerr::kOk;
@@ -319,23 +292,15 @@ core::ErrCode maint_action(int state, int action) {
         case kNextKey: return maint_next_key(state);
         case act::kSystemClose:
         case kWindowClosed: return close(state);
-        case act::kAlarmFailed: return cerr::kBadData;
         case kFindByKey: return maint_find_by_key(state);
         case kSave:
             if (const core::ErrCode e = read_back(state)) return e;
             return maint_record_action(state, maint::kSve);
-        case act::kFieldEntered:
-            screen_field_entered(*w.s);
-            return field_selection_return(state);
-        case act::kNextField:
-        case act::kLineDown: return navigate(state, 1);
-        case act::kPreviousField:
-        case act::kLineUp: return navigate(state, -1);
-        case act::kReloadField: {
-            const int field = current_field(*w.s);
-            return field != 0 ? field_recompute(state, field, recompute_flag::kSaved) : cerr::kOk;
+        default: {
+            core::ErrCode result = cerr::kOk;
+            form_field_action(state, action, &navigate, &result);
+            return result;
         }
-        default: return cerr::kOk;
     }
 }
 
@@ -345,7 +310,7 @@ core::ErrCode maint_action_win(int runtime, int action) {
     if (s == nullptr) return cerr::kOk;
     if (platform::action_of(action) == act::kFormFocus) {
         const std::vector<int> allowed = maint_allowed_fields(*s);
-        if (!allowed.empty() && current_field(*s) == 0) focus_field(*s, allowed.front());
+        if (!allowed.empty() && form_current_field(*s) == 0) form_focus_field(*s, allowed.front());
         const int waiting = core::env_count(kSelectionStack);
         const core::ErrCode result = field_selection_return(state);
         if (core::env_count(kSelectionStack) != waiting && screen_state_at(state) != nullptr) maint_refresh(state);
