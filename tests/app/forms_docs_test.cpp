@@ -1,58 +1,13 @@
-// The examples of docs/forms.md, run as written in a copy of the test shop:
-// "definitions", "procedure" and "input" blocks become the files they name,
-// "screen NAME" NAME.PAN and "params NAME" NAME.PPN (code page 1252, CR LF
-// ends); every "$" line of a "console" block runs there and must print the
-// lines that follow it on standard output, "(exit N)" naming its status.
+// The examples of docs/forms.md, run as written in a copy of the test shop
+// (shop_docs.h says how each block is used).
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "docs_blocks.h"
-#include "platform/text_codec.h"
-#include "run_program.h"
+#include "shop_docs.h"
 
 namespace vtl::test {
 namespace {
 
-void write(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
-
-TEST(FormsDocs, EveryExampleRunsAsWritten) {
-    const std::vector<DocBlock> blocks = doc_blocks(doc_page("forms.md"));
-    ScratchFolder folder("vtl-forms-docs", Contents::TestShop);
-    int runs = 0;
-    for (const DocBlock& b : blocks) {
-        const std::size_t blank = b.info.find(' ');
-        const std::string kind = b.info.substr(0, blank);
-        const std::string name = blank == std::string::npos ? "" : b.info.substr(blank + 1);
-        std::string text;
-        for (const std::string& line : b.lines) text += line + "\r\n";
-        const std::string bytes = platform::utf8_to_cp1252(text);
-        if (kind == "screen") write(folder.path() + "/" + name + ".PAN", bytes);
-        if (kind == "params") write(folder.path() + "/" + name + ".PPN", bytes);
-        if (kind == "definitions" || kind == "procedure" || kind == "input") write(folder.path() + "/" + name, bytes);
-        if (kind != "console") continue;
-        for (std::size_t i = 0; i < b.lines.size(); ++i) {
-            if (b.lines[i].rfind("$ ", 0) != 0) continue;
-            const std::string command = b.lines[i].substr(2);
-            const std::size_t space = command.find(' ');
-            std::string expected;
-            int status = 0;
-            for (std::size_t k = i + 1; k < b.lines.size() && b.lines[k].rfind("$ ", 0) != 0; ++k) {
-                if (b.lines[k].rfind("(exit ", 0) == 0) status = std::atoi(b.lines[k].c_str() + 6);
-                else expected += b.lines[k] + "\n";
-            }
-            const RunResult r =
-                run_program(command.substr(0, space), command.substr(space + 1), folder.path(), Collect::Out);
-            EXPECT_EQ(r.status, status) << b.lines[i];
-            EXPECT_EQ(r.text, expected) << b.lines[i];
-            ++runs;
-        }
-    }
-    EXPECT_GE(runs, 5);
-}
+TEST(FormsDocs, EveryExampleRunsAsWritten) { EXPECT_GE(run_shop_examples("forms.md", "vtl-forms-docs"), 5); }
 
 }  // namespace
 }  // namespace vtl::test
