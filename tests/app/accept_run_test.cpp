@@ -6,10 +6,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "run_program.h"
+#include "shell_shots.h"
 
 namespace {
 
@@ -18,12 +18,7 @@ using vtl::test::Contents;
 using vtl::test::RunResult;
 using vtl::test::ScratchFolder;
 
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const std::string& path) { return vtl::test::file_bytes(path); }
 
 void write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -103,7 +98,7 @@ TEST(AcceptRun, ANewCustomerStartsEmptyAndATakenCodeIsRefused) {
         const char* alarm;     // UTF-8, on standard error
         const char* output;    // salida.txt afterwards
     } cases[] = {
-        {"AcceptRun CLIENTE,0,-1,-1\r\n'000001','Otra Ferreter\xEDa','100','01/01/2024','S','z'\r\n",
+        {"AcceptRun CLIENTE,0,-1,-1\r\n'000001','Otra Ferreter\xED" "a','100','01/01/2024','S','z'\r\n",
          "Escriba un c\xC3\xB3" "digo que no tenga ya otro cliente", ""},
         // The second form gives only a code: the name is not the one of the
         // record read before, so the form wants one.
@@ -167,21 +162,11 @@ TEST(AcceptRun, RefusedBatchesExitWithTheLineCode) {
 
 namespace {
 
-struct Shell {
-    int status = -1;
-    std::string out;
-};
+using Shell = vtl::test::ShellRun;
 
 // A shell command in the folder; standard error and output collected.
 Shell shell_in(const std::string& folder, const std::string& command) {
-    Shell r;
-    FILE* p = popen(("cd '" + folder + "' && (" + command + ") 2>&1 </dev/null").c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
+    return vtl::test::shell_run(folder, command, "2>&1");
 }
 
 const std::string kVentalio = "'" + std::string(VENTALIO_BIN_DIR) + "/ventalio' \"/RUN:'AcceptRun CLIENTE,0,-1,-1'\"";
@@ -212,19 +197,10 @@ TEST(AcceptRunQt, OffscreenRunTypesTheSameCustomerAndWritesTheHeadlessTranscript
         EXPECT_NE(transcript.find(line), std::string::npos) << line << "\n" << transcript;
 }
 
-std::pair<int, int> png_size(const std::string& path) {
-    const std::string data = read(path);
-    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return {0, 0};
-    auto be32 = [&data](std::size_t at) {
-        int v = 0;
-        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
-        return v;
-    };
-    return {be32(16), be32(20)};
-}
+using vtl::test::png_size;
 
 TEST(AcceptRunQt, TheFilledCustomerFormIsGrabbedUnderAVirtualDisplay) {
-    if (shell_in("/", "command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!vtl::test::command_installed("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     const ScratchFolder shop("vtl_alta_shot_", Contents::TestShop);
     const Shell r = shell_in(shop.path(), "xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt "
                                           "VENTALIO_SCRIPT=alta.script VENTALIO_SHOT=cliente.png " + kVentalio);

@@ -7,10 +7,10 @@
 
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 #include "run_program.h"
+#include "shell_shots.h"
 
 namespace {
 
@@ -19,12 +19,7 @@ using vtl::test::Contents;
 using vtl::test::RunResult;
 using vtl::test::ScratchFolder;
 
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string read(const std::string& path) { return vtl::test::file_bytes(path); }
 
 const std::string kFixture = std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/shop";
 constexpr const char* kCustomers = "\"/RUN:'MantMain CLIENTES'\"";

@@ -17,34 +17,20 @@
 #include <string>
 #include <tuple>
 
+#include "shell_shots.h"
+
 namespace {
 
 const std::string kFixtures = std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/screens";
 const std::string kDemo = std::string(VENTALIO_BIN_DIR) + "/screen-demo";
 
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vtl::test::png_size;
+using Outcome = vtl::test::ShellRun;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+std::string read(const std::string& path) { return vtl::test::file_bytes(path); }
 
 // Runs a shell command in the fixtures folder; collects standard output.
-Outcome run(const std::string& command) {
-    Outcome r;
-    FILE* p = popen(("cd '" + kFixtures + "' && (" + command + ") 2>/dev/null </dev/null").c_str(), "r");
-    if (p == nullptr) return r;
-    char buf[4096];
-    while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-    const int st = pclose(p);
-    r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-    return r;
-}
+Outcome run(const std::string& command) { return vtl::test::shell_run(kFixtures, command, "2>/dev/null"); }
 
 class QtDemo : public testing::Test {
 protected:
@@ -102,25 +88,13 @@ TEST_F(QtDemo, FontSetUnderQtTakesThePickFromTheScript) {
 // The console program has no windows: Qt is not even linked into it.
 TEST_F(QtDemo, TheConsoleProgramLinksNoQt) {
     const std::string bin = std::string(VENTALIO_BIN_DIR);
-    if (run("command -v ldd").status != 0) GTEST_SKIP() << "ldd is not installed";
+    if (!vtl::test::command_installed("ldd")) GTEST_SKIP() << "ldd is not installed";
     EXPECT_EQ(run("ldd '" + bin + "/ventalio-console' | grep -c libQt6").out, "0\n");
     EXPECT_NE(run("ldd '" + bin + "/ventalio' | grep -c libQt6").out, "0\n");
 }
 
-// Width and height from a PNG file's header; 0 when it is none.
-std::pair<int, int> png_size(const std::string& path) {
-    const std::string data = read(path);
-    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return {0, 0};
-    auto be32 = [&data](std::size_t at) {
-        int v = 0;
-        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
-        return v;
-    };
-    return {be32(16), be32(20)};
-}
-
 TEST_F(QtDemo, ShotUnderAVirtualDisplayIsTheGridsClientArea) {
-    if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!vtl::test::command_installed("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     const Outcome r = run("xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt VENTALIO_SCRIPT=demo.script "
                       "VENTALIO_SHOT='" + file("demo.png") + "' '" + kDemo + "' DEMO");
     EXPECT_EQ(r.status, 0);
@@ -205,7 +179,7 @@ TEST_F(QtMainWindow, F1StartsTheBrowserWithThePageAsOneArgument) {
 }
 
 TEST_F(QtMainWindow, ShotOfTheBundledShopsMainWindowUnderAVirtualDisplay) {
-    if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!vtl::test::command_installed("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     const std::string shop = copy_shop(std::string(VENTALIO_SOURCE_DIR) + "/apps/ventalio", "shop");
     std::ofstream(shop + "/s.script") << "close\nanswer S\n";
     const Outcome r = run("cd " + quoted(shop) + " && xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt "

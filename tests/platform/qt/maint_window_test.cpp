@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "shell_shots.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -22,17 +24,11 @@ namespace fs = std::filesystem;
 const fs::path kShop = fs::path(VENTALIO_SOURCE_DIR) / "tests" / "fixtures" / "shop";
 const std::string kVentalio = "'" + std::string(VENTALIO_BIN_DIR) + "/ventalio' \"/RUN:'MantMain CLIENTES'\"";
 
-std::string read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using Outcome = vtl::test::ShellRun;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-};
+std::string read(const fs::path& path) { return vtl::test::file_bytes(path.string()); }
+
+std::pair<int, int> png_size(const fs::path& path) { return vtl::test::png_size(path.string()); }
 
 class QtMaintenance : public testing::Test {
 protected:
@@ -45,14 +41,7 @@ protected:
 
     // Runs a shell command in the shop copy; standard error collected.
     Outcome run(const std::string& command) const {
-        Outcome r;
-        FILE* p = popen(("cd '" + dir.string() + "' && (" + command + ") 2>&1 >/dev/null </dev/null").c_str(), "r");
-        if (p == nullptr) return r;
-        char buf[4096];
-        while (std::size_t n = fread(buf, 1, sizeof buf, p)) r.out.append(buf, n);
-        const int st = pclose(p);
-        r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return r;
+        return vtl::test::shell_run(dir.string(), command, "2>&1 >/dev/null");
     }
     void script(const std::string& text) const { std::ofstream(dir / "m.script", std::ios::binary) << text; }
 
@@ -102,20 +91,8 @@ TEST_F(QtMaintenance, OffscreenTheWindowGoesThroughItsModesAsHeadless) {
     });
 }
 
-// Width and height from a PNG file's header; 0 when it is none.
-std::pair<int, int> png_size(const fs::path& path) {
-    const std::string data = read(path);
-    if (data.size() < 24 || data.compare(0, 8, "\x89PNG\r\n\x1A\n") != 0) return {0, 0};
-    auto be32 = [&data](std::size_t at) {
-        int v = 0;
-        for (std::size_t i = 0; i < 4; ++i) v = (v << 8) | static_cast<unsigned char>(data[at + i]);
-        return v;
-    };
-    return {be32(16), be32(20)};
-}
-
 TEST_F(QtMaintenance, UnderAVirtualDisplayTheFreshWindowIsWrittenToAPicture) {
-    if (run("command -v xvfb-run").status != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!vtl::test::command_installed("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     script("# the window as it opens\n");
     const Outcome r = run("xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt VENTALIO_SCRIPT=m.script "
                           "VENTALIO_TRANSCRIPT=t.txt VENTALIO_SHOT=clientes.png " + kVentalio);
