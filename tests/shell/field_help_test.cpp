@@ -7,45 +7,32 @@
 #include <vector>
 
 #include "core/env_table.h"
-#include "expr/expr_fixture.h"
+#include "dispatch_fixture.h"
 #include "expr/stores/sysvars.h"
 #include "platform/headless.h"
 #include "platform/temp_folder.h"
 #include "platform/ui_session.h"
 #include "screens/screen_def.h"
-#include "shell/context.h"
 #include "shell/field_help.h"
 
 namespace vtl::test {
 namespace {
 
-std::uint32_t g_code = 0;
-std::string g_parameters;
-core::ErrCode capture(std::uint32_t code, core::StrVal parameters) {
-    g_code = code;
-    g_parameters = std::string(parameters.view());
-    return 0;
-}
-
-class FieldHelpTest : public ExprTest {
+class FieldHelpTest : public DispatchTest {
 protected:
     void SetUp() override {
-        ExprTest::SetUp();
+        DispatchTest::SetUp();
         folder.make_file("VTHELP.HLP", "02 Nombre\r\n02 El nombre completo.\r\n0102 Nombre ampliado\r\n0102 Otro texto.\r\n");
         core::env_set(0, core::env::kDocPath, core::strval_of(folder.runtime()));
         platform::headless_layer().set_box_sink(
             [this](std::string_view caption, std::string_view text) { boxes.push_back(std::string(caption) + "|" + std::string(text)); });
-        saved_ = shell::shell_context().dispatcher;
-        shell::shell_context().dispatcher = &capture;
-        g_code = 0;
-        g_parameters.clear();
+        capture_commands();
     }
     void TearDown() override {
-        shell::shell_context().dispatcher = saved_;
         platform::headless_layer().set_box_sink(nullptr);
         platform::ui_session_stop();
         screens::screen_tables_reset();
-        ExprTest::TearDown();
+        DispatchTest::TearDown();
     }
     void screen(std::string_view params) {
         int index = 0;
@@ -55,7 +42,6 @@ protected:
 
     TempFolder folder;
     std::vector<std::string> boxes;
-    shell::WindowDispatcher saved_ = nullptr;
 };
 
 TEST_F(FieldHelpTest, TheFieldsSectionOfTheHelpFileIsShownWithoutAPopup) {

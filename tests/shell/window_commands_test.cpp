@@ -4,39 +4,22 @@
 
 #include <string>
 
-#include "expr/expr_fixture.h"
+#include "dispatch_fixture.h"
 #include "shell/context.h"
 #include "shell/window_commands.h"
 
 namespace vtl::test {
 namespace {
 
-std::uint32_t g_code = 0;
-std::string g_parameters;
-core::ErrCode capture(std::uint32_t code, core::StrVal parameters) {
-    g_code = code;
-    g_parameters = std::string(parameters.view());
-    return 0;
-}
-
-class WindowCommandTest : public ExprTest {
+class WindowCommandTest : public DispatchTest {
 protected:
-    void SetUp() override {
-        ExprTest::SetUp();
-        saved_ = shell::shell_context().dispatcher;
-    }
-    void TearDown() override {
-        shell::shell_context().dispatcher = saved_;
-        ExprTest::TearDown();
-    }
     static core::ErrCode command(std::string_view text) {
         return shell::window_command(core::strval_of(text), &shell::window_dispatch_default);
     }
-    shell::WindowDispatcher saved_ = nullptr;
 };
 
 TEST_F(WindowCommandTest, TheTypeNameEndsAtABlankOutsideQuotesElseAtAComma) {
-    shell::shell_context().dispatcher = &capture;
+    capture_commands();
     const struct {
         const char* text;
         std::uint32_t code;
