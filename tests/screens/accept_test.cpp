@@ -41,16 +41,9 @@ protected:
     // A form built on its own window as an Accept builds it, not yet
     // served; form_free ends it.
     int build(std::string_view form_text, int set_win_flags, platform::WindowId* window) {
-        geom_set_margins(2, 1, 2, -1);
-        WindowRuntime runtime;
-        runtime.action = &accept_action;
-        WindowOpen open;
-        open.runtime = runtime_add(runtime);
-        open.modal = true;
-        EXPECT_EQ(win_open(open, window), 0);
-        int state = kNoState;
-        EXPECT_EQ(accept_win_select(form_text, accept_flag::kSizeToForm, &state), 0) << form_text;
-        EXPECT_EQ(screen_set_win(set_win_flags), 0) << form_text;
+        core::ErrCode built = 0;
+        const int state = test::accept_form_build(form_text, set_win_flags, window, &built);
+        EXPECT_EQ(built, 0) << form_text;
         return state;
     }
     bool has_control(platform::WindowId window, int field) {

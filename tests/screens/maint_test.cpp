@@ -30,6 +30,7 @@
 #include "screens/param_list.h"
 #include "screens/screen_vars.h"
 #include "screens/window_stack.h"
+#include "screens_fixture.h"
 
 namespace vtl::screens {
 namespace {
@@ -370,19 +371,11 @@ TEST_F(Maint, ASelectionMadeInAFieldsWindowComesBackToTheCallingField) {
 
     // An Accept form: the code comes back and the field listed is recomputed.
     ASSERT_EQ(eval("RET$=\"'C777';_SCRF2$\""), "'C777';_SCRF2$");
-    geom_set_margins(2, 1, 2, -1);
-    WindowRuntime runtime;
-    runtime.action = &accept_action;
-    WindowOpen form_window;
-    form_window.runtime = runtime_add(runtime);
-    form_window.modal = true;
-    ASSERT_EQ(win_open(form_window, &window), 0);
-    ASSERT_EQ(accept_win_select("'Cliente:':'A6','Nombre:':'A30' /OPEN$=\"clientes\":"
-                                "WINDOWS$=\"'MantMain CLIPICK;1'\":ASSIGN$=\",'Para '+_SCRF1$\"",
-                                accept_flag::kSizeToForm, &state),
-              0)
-        << error_text();
-    ASSERT_EQ(screen_set_win(0), 0);
+    core::ErrCode built = 0;
+    state = test::accept_form_build("'Cliente:':'A6','Nombre:':'A30' /OPEN$=\"clientes\":"
+                                    "WINDOWS$=\"'MantMain CLIPICK;1'\":ASSIGN$=\",'Para '+_SCRF1$\"",
+                                    0, &window, &built);
+    ASSERT_EQ(built, 0) << error_text();
     screen_action_set(&accept_action, nullptr, nullptr);
     layer().activate_window(window);
     ASSERT_FALSE(platform::action_script().parse("click 3006\n", "lookup.script"));

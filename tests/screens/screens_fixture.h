@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 
 #include "core/context.h"
 #include "core/env_table.h"
@@ -13,14 +14,33 @@
 #include "platform/headless.h"
 #include "platform/os_path.h"
 #include "platform/ui_session.h"
+#include "screens/accept.h"
 #include "screens/context.h"
 #include "screens/dispatch.h"
 #include "screens/fonts.h"
+#include "screens/geometry.h"
 #include "screens/window_stack.h"
 
 namespace vtl::test {
 
 inline const std::string kScreenFixtures = std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/screens";
+
+// A form built on its own window as an Accept builds it, not yet served
+// (form_free ends it): its window state, 0 answered in `built`.
+inline int accept_form_build(std::string_view form_text, int set_win_flags, platform::WindowId* window,
+                             core::ErrCode* built) {
+    screens::geom_set_margins(2, 1, 2, -1);
+    screens::WindowRuntime runtime;
+    runtime.action = &screens::accept_action;
+    screens::WindowOpen open;
+    open.runtime = screens::runtime_add(runtime);
+    open.modal = true;
+    int state = screens::kNoState;
+    *built = screens::win_open(open, window);
+    if (*built == 0) *built = screens::accept_win_select(form_text, screens::accept_flag::kSizeToForm, &state);
+    if (*built == 0) *built = screens::screen_set_win(set_win_flags);
+    return state;
+}
 
 class ScreensTest : public ::testing::Test {
 protected:
