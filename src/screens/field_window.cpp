@@ -82,12 +82,18 @@ core::ErrCode field_window_open(int state, int field) {
         if (answer == 0) return field_store(state, field, "", store_flag::kTyped | store_flag::kForce);
         if (answer != 1) return bad_condition(condition);
     }
-    s->lookup_field = field;
-    s->return_depth = core::env_count(kSelectionStack);
+    field_selection_expect(state, field);
     const core::ErrCode e = field_window_run(std::string_view(entry).substr(0, first));
     if (e >= cerr::kFirstError) return e;
     if (const core::ErrCode r = field_selection_return(state)) return r;
     return e;
+}
+
+void field_selection_expect(int state, int field) {
+    ScreenState* s = screen_state_at(state);
+    if (s == nullptr) return;
+    s->lookup_field = field;
+    s->return_depth = core::env_count(kSelectionStack);
 }
 
 core::ErrCode field_selection_return(int state) {

@@ -25,6 +25,10 @@ inline constexpr int kSelectionStack = 34;
 
 core::ErrCode field_window_open(int state, int field);
 
+// The field's window is about to open (by field_window_open, or another
+// way such as the field's help): what it leaves from now on goes back to
+// the field.
+void field_selection_expect(int state, int field);
 // Applies the selection the field's window left, if any (see above).
 core::ErrCode field_selection_return(int state);
 

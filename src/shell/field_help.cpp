@@ -108,7 +108,15 @@ core::ErrCode field_help(int field, platform::WindowId parent) {
         if (id < kFieldHelpFirstId || id >= kFieldHelpFirstId + static_cast<int>(offers.size())) return core::err::kOk;
         chosen = static_cast<std::size_t>(id - kFieldHelpFirstId);
     }
-    return offers[chosen] == Offer::Help ? show_help(help, field) : run_window(window);
+    if (offers[chosen] == Offer::Help) return show_help(help, field);
+    // The window's choice comes back to the field, as from the field's own
+    // window.
+    const int state = screens::screen_state_current_index();
+    screens::field_selection_expect(state, field);
+    const core::ErrCode e = run_window(window);
+    if (e >= core::err::kFirstError) return e;
+    if (const core::ErrCode r = screens::field_selection_return(state)) return r;
+    return e;
 }
 
 }  // namespace vtl::shell

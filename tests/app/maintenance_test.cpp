@@ -2,7 +2,8 @@
 // scripts: the customers' window of the test shop creating, finding,
 // renaming and deleting a customer (the files then equal their golden
 // copies), a new customer with a code already taken, a run killed while
-// its close saves the index, and the bundled shop's Ficheros menu.
+// its close saves the index, a lookup window's choice coming back to the
+// field, and the bundled shop's Ficheros menu.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -74,6 +75,25 @@ TEST(Maintenance, ACreatedCustomerSurvivesAKillWhileTheIndexIsSaved) {
     EXPECT_EQ(console(shop, "-e \"FILESEL('clientes')\" -e \"FILEFIND('C900')\""), "\n\n");
     EXPECT_EQ(console(shop, "-e \"FILESEL('clientes')\" -e \"FILEFIND('C900')\" -e \"NOMBRE{clientes}\""),
               "\n\nCliente Nuevo                 \n");
+}
+
+// F1 on the name of a new customer opens the name's lookup window; the
+// name it gives back is typed into the field and saved with the customer.
+TEST(Maintenance, TheLookupOfferedByF1GivesItsChoiceBackToTheField) {
+    const ScratchFolder shop("vtl_mant_pick_", Contents::TestShop);
+    const std::string pan = read(shop.path() + "/CLIENTES.PAN");
+    const std::string ppn = read(shop.path() + "/CLIENTES.PPN");
+    std::ofstream(shop.path() + "/CLIBUSCA.PAN", std::ios::binary) << pan;
+    std::ofstream(shop.path() + "/CLIBUSCA.PPN", std::ios::binary) << ppn << "WINDOWS$=\",'MantMain CLIPICK;1'\"\r\n";
+    std::ofstream(shop.path() + "/CLIPICK.PAN", std::ios::binary) << pan;
+    std::ofstream(shop.path() + "/CLIPICK.PPN", std::ios::binary)
+        << ppn << "SET$=\"_$(34;0;FN$CHRS(39;1)+'Elegido'+FN$CHRS(39;1))\"\r\n";
+    std::ofstream(shop.path() + "/pick.txt", std::ios::binary)
+        << "click 3001\ntype C901\nkey Tab\nkey F1\nclose\nclick 3008\n";
+    const RunResult r = scripted(shop, "\"/RUN:'MantMain CLIBUSCA'\"", "pick.txt");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_EQ(console(shop, "-e \"FILESEL('clientes')\" -e \"FILEFIND('C901')\" -e \"FN\\$TRIM(NOMBRE{clientes})\""),
+              "\n\nElegido\n");
 }
 
 TEST(Maintenance, TheBundledShopsFicherosMenuOpensCustomersAndArticles) {
