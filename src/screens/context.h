@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "screens/doc_import.h"
 #include "screens/doc_lines.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
@@ -62,6 +63,8 @@ struct ScreensContext {
     bool output_deferred = false;
     // The document line whose fields answer "_" names meanwhile.
     DocRowScope doc_row;
+    // The import whose passes take lines into a document.
+    DocImportScope doc_import;
 };
 
 extern ScreensContext g_screens_context;
