@@ -29,8 +29,11 @@ constexpr std::string_view kMenuCodes = "1,7,6,9";
 
 bool failed(ErrCode e) { return e >= core::err::kFirstError; }
 
+// Only a runtime that serves a pad has one (a slot is left behind when a
+// pad's runtime is reused by another window).
 GridPad* pad_of_runtime(int runtime) {
-    if (runtime < 0 || runtime >= kMaxWindows) return nullptr;
+    const WindowRuntime* r = runtime_at(runtime);
+    if (r == nullptr || r->action != &grid_pad_action || runtime >= kMaxWindows) return nullptr;
     return screens_context().grid_pads[static_cast<std::size_t>(runtime)];
 }
 
