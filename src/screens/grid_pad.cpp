@@ -75,9 +75,10 @@ ErrCode load_current(GridPad& pad) {
             store_flag::kRaw | store_flag::kControl | store_flag::kBuffer | store_flag::kForce;
         if (ErrCode e = field_store(pad.state, i, cells[static_cast<std::size_t>(i - 1)], flags); failed(e)) return e;
     }
+    // Selected first: the grid scrolls to the row the controls then cover.
+    grid_select(pad.window, kGridPadGrid, line - 1);
     const std::vector<platform::ControlId> controls = controls_of(pad);
     grid_place_line(pad.window, kGridPadGrid, line - 1, controls);
-    grid_select(pad.window, kGridPadGrid, line - 1);
     lines_publish(pad.list);
     return core::err::kOk;
 }
