@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "screens/doc_import.h"
 #include "screens/doc_lines.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
@@ -15,6 +16,8 @@
 #include "screens/window_runtime.h"
 
 namespace vtl::screens {
+
+struct GridPad;
 
 struct StackEntry {
     platform::WindowId window = platform::kNoWindow;
@@ -62,6 +65,10 @@ struct ScreensContext {
     bool output_deferred = false;
     // The document line whose fields answer "_" names meanwhile.
     DocRowScope doc_row;
+    // The import whose passes take lines into a document.
+    DocImportScope doc_import;
+    // The grid pads open, by the index of their window runtime.
+    std::array<GridPad*, kMaxWindows> grid_pads{};
 };
 
 extern ScreensContext g_screens_context;
