@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "screens/doc_lines.h"
+#include "screens/doc_window.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/limits.h"
@@ -62,6 +63,8 @@ struct ScreensContext {
     bool output_deferred = false;
     // The document line whose fields answer "_" names meanwhile.
     DocRowScope doc_row;
+    // The document windows' states beside their forms (ScreenState::doc).
+    std::vector<DocWindow> docs;
 };
 
 extern ScreensContext g_screens_context;
