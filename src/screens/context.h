@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "screens/doc_import.h"
 #include "screens/doc_lines.h"
 #include "screens/doc_window.h"
 #include "screens/fonts.h"
@@ -65,6 +66,8 @@ struct ScreensContext {
     DocRowScope doc_row;
     // The document windows' states beside their forms (ScreenState::doc).
     std::vector<DocWindow> docs;
+    // The import whose passes take lines into a document.
+    DocImportScope doc_import;
 };
 
 extern ScreensContext g_screens_context;
