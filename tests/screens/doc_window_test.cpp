@@ -222,6 +222,27 @@ TEST_F(DocWin, TheCasesOfADeliveryNote) {
                  {"A001", "121"}, {"A002", "302"}, {"B010", "61"}, {"C100", "30"}};
              for (const auto& [article, left] : stock) EXPECT_EQ(t.stock(article), left) << article;
          }},
+        {"Esc on a changed note asks first: refused, the note stays", "ALBARAN",
+         "type 000100\nkey Enter\ntype 000009\nanswer N\nkey Esc\n",
+         [](DocWin& t, const std::string&) {
+             EXPECT_TRUE(t.seen("Posible perdida de datos"));
+             EXPECT_EQ(t.s().mode, 3);
+             EXPECT_EQ(t.layer().text(t.window, field_control(2)), "000009");
+             EXPECT_EQ(t.d().lines.count, 4);
+         }},
+        {"Esc on a changed note asks first: confirmed, a new note and nothing written", "ALBARAN",
+         "type 000100\nkey Enter\ntype 000009\nanswer S\nkey Esc\n",
+         [](DocWin& t, const std::string& before) {
+             EXPECT_EQ(t.s().mode, 2);
+             EXPECT_EQ(t.layer().text(t.window, field_control(2)), "");
+             EXPECT_EQ(t.d().lines.count, 0);
+             EXPECT_EQ(t.files(), before);
+         }},
+        {"the fast find without FASTFIND$ says it is not defined", "ALBARAN", "key F6\n",
+         [](DocWin& t, const std::string&) {
+             EXPECT_TRUE(t.seen("No definido"));
+             EXPECT_FALSE(t.layer().control_enabled(t.window, 3007));
+         }},
         {"a refused CHECK stops the save with nothing written", "ALBCHK",
          "type 000100\nkey Enter\ntype 000009\nclick 3008\n",
          [](DocWin& t, const std::string& before) {
@@ -244,6 +265,29 @@ TEST_F(DocWin, TheCasesOfADeliveryNote) {
         c.check(*this, before);
         close();
     }
+}
+
+TEST_F(DocWin, TheGridTakesARowAndItsMenuInsertsAndDeletes) {
+    ASSERT_EQ(open("ALBARAN"), 0) << error_text();
+    play("type 000100\nkey Enter\n");
+    const int grid = control_id::kListView;
+    layer().deliver_grid(window, grid, platform::GridEvent::Click, 2);
+    EXPECT_EQ(s().mode, 4);
+    EXPECT_EQ(d().lines.current, 3);
+    EXPECT_EQ(layer().text(window, field_control(3)), "B010");
+    EXPECT_EQ(layer().focused_control(window), field_control(3));
+    EXPECT_EQ(layer().text(window, control_id::kGridPosition), " 3 / 4");
+    // Eliminar, then Insertar (the menu's third and second entries).
+    ASSERT_FALSE(platform::action_script().parse("menu 3\nmenu 2\n", "test.script"));
+    layer().deliver_grid(window, grid, platform::GridEvent::RightClick, 2);
+    EXPECT_EQ(d().lines.count, 3);
+    EXPECT_EQ(layer().text(window, field_control(3)), "C100");
+    layer().deliver_grid(window, grid, platform::GridEvent::RightClick, 2);
+    EXPECT_EQ(d().lines.count, 4);
+    EXPECT_EQ(d().lines.current, 3);
+    EXPECT_EQ(layer().text(window, field_control(3)), "");
+    EXPECT_EQ(lines_cell(d().lines, d().lines.row(4), 1), "C100");
+    EXPECT_TRUE(d().lines.changed);
 }
 
 TEST_F(DocWin, AScreenWithoutALinesFileOrN_LINEIsRefusedAtOpening) {
