@@ -316,6 +316,11 @@ core::ErrCode show_found(int state, std::uint16_t recompute) {
 core::ErrCode move(int state, int action) {
     if (!may_drop_changes(state)) return cerr::kOk;
     Doc w = doc_of(state);
+    // From a new document the next note is the first, the previous the last.
+    if (!maint_record_stored(w.def->main_file)) {
+        if (action == maint::kNxt) action = maint::kTop;
+        if (action == maint::kPrv) action = maint::kBot;
+    }
     const std::uint8_t flags =
         static_cast<std::uint8_t>(data::kActionFlags[action - 1] & 0xFF & ~kSearchMark);
     const std::string prefix = w.s->key_index == 1 ? maint_key_prefix(state, 1) : std::string();

@@ -238,6 +238,16 @@ TEST_F(DocWin, TheCasesOfADeliveryNote) {
              EXPECT_EQ(t.d().lines.count, 0);
              EXPECT_EQ(t.files(), before);
          }},
+        {"Page Down shows the next note, and past the last says so", "ALBARAN", "key PageDown\n",
+         [](DocWin& t, const std::string&) {
+             EXPECT_EQ(t.s().mode, 3);
+             EXPECT_EQ(t.layer().text(t.window, field_control(1)), "000100");
+             EXPECT_EQ(t.d().lines.count, 4);
+             t.play("key PageDown\n");
+             EXPECT_EQ(t.s().mode, 2);
+             EXPECT_EQ(t.d().lines.count, 0);
+             EXPECT_EQ(t.layer().text(t.window, control_id::kTitleMode), "Fin de fichero");
+         }},
         {"the fast find without FASTFIND$ says it is not defined", "ALBARAN", "key F6\n",
          [](DocWin& t, const std::string&) {
              EXPECT_TRUE(t.seen("No definido"));
