@@ -287,6 +287,10 @@ TEST_F(DocWin, TheGridTakesARowAndItsMenuInsertsAndDeletes) {
     EXPECT_EQ(layer().text(window, field_control(3)), "B010");
     EXPECT_EQ(layer().focused_control(window), field_control(3));
     EXPECT_EQ(layer().text(window, control_id::kGridPosition), " 3 / 4");
+    // "_name(i)" reads column `name` of line i.
+    EXPECT_EQ(eval("_ART$(4)"), "C100");
+    EXPECT_EQ(eval("_CAN#(4)*2"), "10");
+    EXPECT_EQ(eval("_ART$(9)"), "");
     // Eliminar, then Insertar (the menu's third and second entries).
     ASSERT_FALSE(platform::action_script().parse("menu 3\nmenu 2\n", "test.script"));
     layer().deliver_grid(window, grid, platform::GridEvent::RightClick, 2);
