@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/arena.h"
 #include "core/env_table.h"
 #include "core/hooks.h"
 #include "data/navigation.h"
 #include "data/open_set.h"
 #include "data/shop_fixture.h"
+#include "expr/language/evaluator.h"
 #include "platform/headless.h"
 #include "platform/key_actions.h"
 #include "platform/ui_session.h"
@@ -39,6 +41,15 @@ using platform::Key;
 constexpr int kCheckSlot = 9;
 
 core::ErrCode refusing_check(core::StrVal, core::StrVal, int) { return core::err::kNotHandled; }
+
+// The fast find's processing (hook slot 8), once its form is confirmed:
+// the note whose number the form put into BNUM$.
+core::ErrCode find_typed_note(int, int) {
+    const core::ScratchScope scope;
+    const core::StrVal number = expr::expr_eval_text(core::strval_of("BNUM$"));
+    const core::ErrCode e = data::dat_find(5, 1, number, 0);
+    return e >= core::err::kFirstError ? e : core::err::kOk;
+}
 
 const char* const kNoteFiles[] = {"albaranes.FD", "albaranes.DIR", "alblineas.FD",
                                   "alblineas.DIR", "articulos.FD", "articulos.DIR"};
@@ -302,6 +313,23 @@ TEST_F(DocWin, TheGridTakesARowAndItsMenuInsertsAndDeletes) {
     EXPECT_EQ(layer().text(window, field_control(3)), "");
     EXPECT_EQ(lines_cell(d().lines, d().lines.row(4), 1), "C100");
     EXPECT_TRUE(d().lines.changed);
+}
+
+TEST_F(DocWin, TheFastFindShowsTheNoteItsFormFinds) {
+    variant("ALBFF", "FASTFIND$=\"BUSCA\"\n");
+    std::ofstream(fs::path(folder()) / "BUSCA.PPN", std::ios::binary)
+        << "01 WINNAME$=\"Buscar\"\n01 ACBOUND$=\"'N:':'A6':BNUM$\"\n";
+    const core::HookInstalled hook(&find_typed_note, 8);
+    ASSERT_EQ(open("ALBFF"), 0) << error_text();
+    EXPECT_TRUE(layer().control_enabled(window, 3007));
+    ASSERT_FALSE(platform::action_script().parse("type 000100\nkey Enter\n", "test.script"));
+    play("click 3007\n");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(s().mode, 3);
+    EXPECT_EQ(layer().text(window, field_control(1)), "000100");
+    EXPECT_EQ(layer().text(window, field_control(2)), "000002");
+    EXPECT_EQ(d().lines.count, 4);
+    EXPECT_EQ(d().header_key, "000100");
 }
 
 TEST_F(DocWin, AScreenWithoutALinesFileOrN_LINEIsRefusedAtOpening) {
