@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/env_table.h"
+#include "core/long_work.h"
 #include "data/record_buffer.h"
 #include "data/transfers.h"
 #include "expr/stores/sysvars.h"
@@ -32,6 +33,10 @@ ErrCode take_line(int) {
     if (ErrCode e = doc_run_on_row(list, row, scope.readlins)) return e;
     return lines_append(list, row);
 }
+
+// After each pass: now and then the screen is served, and the person may
+// stop the import.
+ErrCode pass_done() { return core::long_work_round(&screens_context().doc_import.rounds); }
 
 // Installs the import for the time of its scan.
 class ImportScope {
@@ -87,6 +92,7 @@ ErrCode doc_import(const DocSetup& setup, LineList& list) {
     scan.write_condition = core::strval_of(write);
     scan.end_condition = core::strval_of(end);
     scan.per_insert = &take_line;
+    scan.progress = &pass_done;
     const std::string readlins(list_entry(param_read(setup.params, "READLINS$"), 1));
     const data::DataFileState lines_state = data::dat_save_state(setup.lines);
     std::uint32_t taken = 0;

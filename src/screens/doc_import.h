@@ -11,10 +11,13 @@
 // from the lines file's working record, appended after the last line, as
 // a read line would be. The import writes no file: the lines are stored
 // when the document is saved. At full capacity the import stops with 163
-// naming MAXLIN% and keeps the lines taken so far. The lines file's
-// position and buffer are put back afterwards.
+// naming MAXLIN% and keeps the lines taken so far. A long import keeps
+// the screen alive, and the person may stop it (Esc): it then ends
+// quietly with the lines taken so far. The lines file's position and
+// buffer are put back afterwards.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "core/errcode.h"
@@ -32,6 +35,7 @@ struct DocImportScope {
     const DocSetup* setup = nullptr;
     LineList* list = nullptr;
     std::string_view readlins;   // READLINS$ entry 1, owned by the import
+    std::uint32_t rounds = 0;    // passes, for pumping the screen
 };
 
 }  // namespace vtl::screens

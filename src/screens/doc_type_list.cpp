@@ -92,6 +92,17 @@ bool doc_type_list_key(DocTypeList& list, platform::Key key, core::ErrCode* resu
     return true;
 }
 
+bool doc_type_list_key_index(DocTypeList& list, int key_index, core::ErrCode* result) {
+    namespace ki = platform::key_index;
+    switch (key_index) {
+        case ki::kUp: return doc_type_list_key(list, platform::Key::Up, result);
+        case ki::kPageUp: return doc_type_list_key(list, platform::Key::PageUp, result);
+        case ki::kDown: return doc_type_list_key(list, platform::Key::Down, result);
+        case ki::kPageDown: return doc_type_list_key(list, platform::Key::PageDown, result);
+        default: return false;
+    }
+}
+
 void doc_type_list_remove(DocTypeList& list) {
     if (list.field != 0 && platform::window_layer().window_exists(list.window))
         platform::window_layer().destroy_control(list.window, kDocTypeListControl);

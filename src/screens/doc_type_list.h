@@ -9,8 +9,9 @@
 // the list.
 //
 // The window owns one DocTypeList and calls doc_type_list_follow whenever
-// its current field changes, and doc_type_list_key with each key while
-// the list is shown.
+// its current field changes, and doc_type_list_key (or _key_index) with
+// each key while the list is shown; a key it takes is no move of the
+// window's.
 #pragma once
 
 #include <string>
@@ -50,6 +51,9 @@ core::ErrCode doc_type_list_step(DocTypeList& list, int delta);
 // Up, Page Up, Down and Page Down while the list is shown: true when the
 // key was taken (and *result has the step's answer).
 bool doc_type_list_key(DocTypeList& list, platform::Key key, core::ErrCode* result);
+// The same by key index (platform::key_index: 22 Up, 23 Page Up, 28 Down,
+// 29 Page Down), as an action handler finds the key in last_key().
+bool doc_type_list_key_index(DocTypeList& list, int key_index, core::ErrCode* result);
 // Removes the list (nothing when it is not shown).
 void doc_type_list_remove(DocTypeList& list);
 // The current field of the state became `field`: the list is shown when

@@ -29,8 +29,11 @@ constexpr std::string_view kMenuCodes = "1,7,6,9";
 
 bool failed(ErrCode e) { return e >= core::err::kFirstError; }
 
+// Only a runtime that serves a pad has one (a slot is left behind when a
+// pad's runtime is reused by another window).
 GridPad* pad_of_runtime(int runtime) {
-    if (runtime < 0 || runtime >= kMaxWindows) return nullptr;
+    const WindowRuntime* r = runtime_at(runtime);
+    if (r == nullptr || r->action != &grid_pad_action || runtime >= kMaxWindows) return nullptr;
     return screens_context().grid_pads[static_cast<std::size_t>(runtime)];
 }
 
@@ -72,9 +75,10 @@ ErrCode load_current(GridPad& pad) {
             store_flag::kRaw | store_flag::kControl | store_flag::kBuffer | store_flag::kForce;
         if (ErrCode e = field_store(pad.state, i, cells[static_cast<std::size_t>(i - 1)], flags); failed(e)) return e;
     }
+    // Selected first: the grid scrolls to the row the controls then cover.
+    grid_select(pad.window, kGridPadGrid, line - 1);
     const std::vector<platform::ControlId> controls = controls_of(pad);
     grid_place_line(pad.window, kGridPadGrid, line - 1, controls);
-    grid_select(pad.window, kGridPadGrid, line - 1);
     lines_publish(pad.list);
     return core::err::kOk;
 }

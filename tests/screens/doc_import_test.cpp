@@ -15,6 +15,7 @@
 #include "platform/action_script.h"
 #include "platform/headless.h"
 #include "platform/ui_session.h"
+#include "platform/test_screen.h"
 #include "screens/dispatch.h"
 #include "screens/doc_import.h"
 #include "screens/fonts.h"
@@ -31,7 +32,7 @@ constexpr int kAlbaranes = 5;
 constexpr int kAlbLineas = 6;
 
 // Definition 1 asks the minimum; definition 2 sets it to 70 and asks
-// nothing.
+// nothing; definition 3 never ends by itself.
 constexpr const char* kReponer =
     "01 WINNAME$=\"Reponer\"\r\n"
     "01 ACBOUND$=\"'Minimo:':'N4':MIN#\"\r\n"
@@ -44,7 +45,9 @@ constexpr const char* kReponer =
     "02 RD_COND$=\"STOCK{articulos}<MIN#\"\r\n"
     "02 WR_EXP$=\"ARTICULO{alblineas}=ARTICULO{articulos};CANTIDAD{alblineas}=MIN#-STOCK{articulos};"
     "PRECIO{alblineas}=PRECIO{articulos}\"\r\n"
-    "02 EOT_EXP$=\"FILELOCATE('NXT';{articulos})<>0\"\r\n";
+    "02 EOT_EXP$=\"FILELOCATE('NXT';{articulos})<>0\"\r\n"
+    "03 RD_COND$=\"0\"\r\n"
+    "03 EOT_EXP$=\"0\"\r\n";
 
 class DocImportTest : public test::ShopTest {
 protected:
@@ -155,6 +158,17 @@ TEST_F(DocImportTest, NothingIsImportedWithoutADefinitionOrAConfirmedForm) {
         EXPECT_EQ(shown(list), "A001 5 |") << c.load_import;
         EXPECT_FALSE(list.changed) << c.load_import;
     }
+}
+
+TEST_F(DocImportTest, TheScreenStaysAliveAndThePersonMayStopAnImport) {
+    LineList list = note("ALBARAN", "REPONER,3");
+    test::TestScreen screen([](long pumps) { return pumps < 3; });   // Esc at the third look
+    platform::window_layer_install(&screen);
+    const core::ErrCode e = doc_import(setup_, list);
+    platform::window_layer_install(nullptr);
+    EXPECT_EQ(e, 0);
+    EXPECT_EQ(screen.pumps, 3);
+    EXPECT_EQ(shown(list), "A001 5 |");
 }
 
 }  // namespace

@@ -73,7 +73,12 @@ TEST_F(DocTypeListTest, TheKeysChooseAnEntryAndStoreItIntoTheField) {
         EXPECT_EQ(type(), s.stored);
         EXPECT_EQ(list.entries[static_cast<std::size_t>(layer().selection(window, kDocTypeListControl))], s.stored);
     }
-    // Other keys are the window's.
+    // By key index as well; other keys are the window's.
+    EXPECT_TRUE(doc_type_list_key_index(list, platform::key_index::kPageDown, nullptr));
+    EXPECT_EQ(type(), "Factura");
+    EXPECT_TRUE(doc_type_list_key_index(list, platform::key_index::kUp, nullptr));
+    EXPECT_EQ(type(), "Albaran");
+    EXPECT_FALSE(doc_type_list_key_index(list, platform::key_index::kEnter, nullptr));
     EXPECT_FALSE(doc_type_list_key(list, Key::Enter, nullptr));
     // Leaving the field removes the list; coming back chooses the entry
     // the field holds.
