@@ -42,20 +42,9 @@ constexpr std::uint16_t kLoadFlags = store_flag::kControl | store_flag::kBuffer 
 
 bool numeric(char type) { return type == 'N' || (type >= '1' && type <= '9'); }
 
-struct Doc {
-    ScreenState* s = nullptr;
-    const ScreenDef* def = nullptr;
-    DocWindow* d = nullptr;
-    bool ok() const { return s != nullptr && def != nullptr && d != nullptr; }
-};
+using Doc = DocView;
 
-Doc doc_of(int state) {
-    Doc w;
-    w.s = screen_state_at(state);
-    if (w.s != nullptr) w.def = screen_def_at(w.s->def);
-    w.d = doc_window_of(state);
-    return w;
-}
+Doc doc_of(int state) { return doc_view(state); }
 
 const ScreenField& field_at(const ScreenDef& def, int f) { return def.fields[static_cast<std::size_t>(f) - 1]; }
 
@@ -101,10 +90,7 @@ void focus_line_field(const Doc& w, bool last) {
             chosen = f;
             if (!last) break;
         }
-    if (chosen == 0) return;
-    w.s->cur_field = chosen;
-    expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(chosen));
-    layer.focus_control(w.s->window, field_control(chosen));
+    if (chosen != 0) doc_focus_field(*w.s, chosen);
 }
 
 // The key the lines of the document on screen belong to.
@@ -203,9 +189,11 @@ core::ErrCode doc_line_load(int state) {
         LineList& l = w.d->lines;
         l.rows.replace(static_cast<std::size_t>(l.current - 1) * static_cast<std::size_t>(l.row_size), shown.size(), shown);
     }
+    // Selected first, so that a grid scrolled to the row places the
+    // controls where the row shows.
     const int row_index = on_line ? list.current - 1 : std::max(list.count, 0);
-    grid_place_line(w.s->window, kDocGrid, row_index, line_controls(w));
     if (on_line) grid_select(w.s->window, kDocGrid, row_index);
+    grid_place_line(w.s->window, kDocGrid, row_index, line_controls(w));
     lines_publish(w.d->lines);
     show_position(w);
     return cerr::kOk;

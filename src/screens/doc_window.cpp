@@ -82,8 +82,6 @@ core::ErrCode refuse(std::string_view what) {
     return core::env_set_error_text(cerr::kNotHandled, core::strval_of(what), false);
 }
 
-bool numeric(char type) { return type == 'N' || (type >= '1' && type <= '9'); }
-
 // The application's two-character prefix of its rules file.
 std::string rules_prefix() {
     const std::string code(core::env_get(core::env::kSettings, core::env::kApName).view());
@@ -263,6 +261,22 @@ DocWindow* doc_window_of(int state) {
     std::vector<DocWindow>& docs = screens_context().docs;
     if (static_cast<std::size_t>(s->doc) >= docs.size() || !docs[static_cast<std::size_t>(s->doc)].used) return nullptr;
     return &docs[static_cast<std::size_t>(s->doc)];
+}
+
+DocView doc_view(int state) {
+    DocView w;
+    w.s = screen_state_at(state);
+    if (w.s != nullptr) w.def = screen_def_at(w.s->def);
+    w.d = doc_window_of(state);
+    return w;
+}
+
+void doc_focus_field(ScreenState& s, int field) {
+    platform::WindowLayer& layer = platform::window_layer();
+    if (!layer.control_exists(s.window, field_control(field))) return;
+    s.cur_field = field;
+    expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(field));
+    layer.focus_control(s.window, field_control(field));
 }
 
 core::StrVal doc_line_function(core::StrVal name, std::int32_t index) {

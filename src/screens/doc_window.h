@@ -62,6 +62,21 @@ core::StrVal doc_line_function(core::StrVal name, std::int32_t index);
 // The document state of a window state; nullptr when it shows no document.
 DocWindow* doc_window_of(int state);
 
+// A document window's form state, screen and document (null members when
+// the window is gone).
+struct ScreenState;
+struct ScreenDef;
+struct DocView {
+    ScreenState* s = nullptr;
+    const ScreenDef* def = nullptr;
+    DocWindow* d = nullptr;
+    bool ok() const { return s != nullptr && def != nullptr && d != nullptr; }
+};
+DocView doc_view(int state);
+
+// Gives field n the focus (and makes it current) when it has a control.
+void doc_focus_field(ScreenState& s, int field);
+
 // Closes the window: PARM_FILE$ written (with PARM_FILE_WRITE$), the
 // selections released, the grid gone, the header file's record and the
 // open files put back, the rules dropped.

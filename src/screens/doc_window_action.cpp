@@ -25,7 +25,6 @@
 //                Down move between rows
 // Other codes are the maintenance window's (maint_action.h).
 #include <algorithm>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,20 +78,9 @@ constexpr std::uint8_t kSearchMark = 0x40;
 constexpr int kPrintOffEntry = 12;
 constexpr int kPrintOnEntry = 13;
 
-struct Doc {
-    ScreenState* s = nullptr;
-    const ScreenDef* def = nullptr;
-    DocWindow* d = nullptr;
-    bool ok() const { return s != nullptr && def != nullptr && d != nullptr; }
-};
+using Doc = DocView;
 
-Doc doc_of(int state) {
-    Doc w;
-    w.s = screen_state_at(state);
-    if (w.s != nullptr) w.def = screen_def_at(w.s->def);
-    w.d = doc_window_of(state);
-    return w;
-}
+Doc doc_of(int state) { return doc_view(state); }
 
 bool failed(core::ErrCode e) { return e >= cerr::kFirstError; }
 
@@ -103,13 +91,6 @@ int current_field(const ScreenState& s) {
     return focused != 0 ? focused : s.cur_field;
 }
 
-void focus_field(ScreenState& s, int field) {
-    platform::WindowLayer& layer = platform::window_layer();
-    if (!layer.control_exists(s.window, field_control(field))) return;
-    s.cur_field = field;
-    expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(field));
-    layer.focus_control(s.window, field_control(field));
-}
 
 bool in_lines(const ScreenState& s) { return doc_zone_part(s.mode) == doc_zone::kLines; }
 
@@ -171,7 +152,7 @@ core::ErrCode enter_lines(int state, bool from_end) {
     w = doc_of(state);
     const std::vector<int> fields = allowed_line_fields(w);
     if (fields.empty()) return cerr::kOk;
-    focus_field(*w.s, from_end ? fields.back() : fields.front());
+    doc_focus_field(*w.s, from_end ? fields.back() : fields.front());
     return cerr::kOk;
 }
 
@@ -179,7 +160,7 @@ core::ErrCode enter_lines(int state, bool from_end) {
 core::ErrCode leave_lines(int state, int field) {
     if (const core::ErrCode e = doc_line_write_back(state)) return e;
     Doc w = doc_of(state);
-    focus_field(*w.s, field);
+    doc_focus_field(*w.s, field);
     return cerr::kOk;
 }
 
@@ -199,14 +180,14 @@ core::ErrCode navigate_lines(int state, int step, bool by_row, int cur) {
             return doc_start_line(state);
         }
         w = doc_of(state);
-        focus_field(*w.s, cur);
+        doc_focus_field(*w.s, cur);
         return cerr::kOk;
     }
     const auto at = std::find(fields.begin(), fields.end(), cur);
     const std::ptrdiff_t index = at == fields.end() ? -1 : at - fields.begin();
     if (step > 0) {
         if (index >= 0 && index + 1 < static_cast<std::ptrdiff_t>(fields.size())) {
-            focus_field(*w.s, fields[static_cast<std::size_t>(index + 1)]);
+            doc_focus_field(*w.s, fields[static_cast<std::size_t>(index + 1)]);
             return cerr::kOk;
         }
         if (list.current < list.count) return doc_go_to_line(state, list.current + 1);
@@ -221,13 +202,13 @@ core::ErrCode navigate_lines(int state, int step, bool by_row, int cur) {
         return cerr::kOk;
     }
     if (index > 0) {
-        focus_field(*w.s, fields[static_cast<std::size_t>(index - 1)]);
+        doc_focus_field(*w.s, fields[static_cast<std::size_t>(index - 1)]);
         return cerr::kOk;
     }
     if (list.current > 1) {
         if (const core::ErrCode e = doc_go_to_line(state, list.current - 1)) return e;
         w = doc_of(state);
-        if (!fields.empty()) focus_field(*w.s, fields.back());
+        if (!fields.empty()) doc_focus_field(*w.s, fields.back());
         return cerr::kOk;
     }
     const int lo = std::min(w.def->first_nav, w.def->last_nav);
@@ -267,13 +248,15 @@ core::ErrCode navigate(int state, int step, bool by_row) {
     const std::ptrdiff_t next = step > 0 ? (index + 1) % count : index <= 0 ? count - 1 : index - 1;
     const int target = allowed[static_cast<std::size_t>(next)];
     if (doc_is_line_field(*w.def, target)) return enter_lines(state, step < 0);
-    focus_field(*w.s, target);
+    doc_focus_field(*w.s, target);
     return cerr::kOk;
 }
 
 // Asks before the changes on screen are lost (a text typed and not yet
 // stored counts): true to go on.
 bool may_drop_changes(int state) {
+    // In search mode the form holds what to find, nothing to lose.
+    if (doc_view(state).s->mode == maint_mode::kSearch) return true;
     if (!doc_changed(state) && !typed_unstored(state)) return true;
     return shell::confirm(shell::msg("0018").view()) == 1;
 }
@@ -448,7 +431,7 @@ core::ErrCode line_action(int state, bool insert) {
     if (const core::ErrCode t = doc_totals_show(state)) return t;
     w = doc_of(state);
     const std::vector<int> fields = allowed_line_fields(w);
-    if (!fields.empty()) focus_field(*w.s, fields.front());
+    if (!fields.empty()) doc_focus_field(*w.s, fields.front());
     return cerr::kOk;
 }
 
@@ -508,14 +491,9 @@ bool type_list_key(DocWindow& d, int action, core::ErrCode* result) {
     if (d.type_list.field == 0) return false;
     const int code = platform::action_of(action);
     const int parameter = platform::action_parameter(action);
-    std::optional<platform::Key> key;
-    if (code == act::kLineUp) key = platform::Key::Up;
-    else if (code == act::kLineDown) key = platform::Key::Down;
-    else if (code == act::kMaintenance && parameter == maint::kPrv && last_key() == platform::key_index::kPageUp)
-        key = platform::Key::PageUp;
-    else if (code == act::kMaintenance && parameter == maint::kNxt && last_key() == platform::key_index::kPageDown)
-        key = platform::Key::PageDown;
-    return key.has_value() && doc_type_list_key(d.type_list, *key, result);
+    const bool paging = code == act::kMaintenance && (parameter == maint::kPrv || parameter == maint::kNxt);
+    if (code != act::kLineUp && code != act::kLineDown && !paging) return false;
+    return doc_type_list_key_index(d.type_list, last_key(), result);
 }
 
 }  // namespace

@@ -20,13 +20,6 @@ namespace {
 
 bool has_type_field(const ScreenDef& def) { return !param_read(def.params, "BEGINFLD%").empty(); }
 
-void focus(ScreenState& s, int field) {
-    platform::WindowLayer& layer = platform::window_layer();
-    if (!layer.control_exists(s.window, field_control(field))) return;
-    s.cur_field = field;
-    expr::sysvar_set(expr::SysVar::CurEdFld, static_cast<std::int16_t>(field));
-    layer.focus_control(s.window, field_control(field));
-}
 
 }  // namespace
 
@@ -105,7 +98,7 @@ void doc_refresh(int state) {
                 first = f;
                 break;
             }
-        focus(*s, first);
+        doc_focus_field(*s, first);
     }
 }
 
