@@ -9,6 +9,7 @@
 
 #include "screens/doc_import.h"
 #include "screens/doc_lines.h"
+#include "screens/doc_window.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/limits.h"
@@ -65,6 +66,8 @@ struct ScreensContext {
     bool output_deferred = false;
     // The document line whose fields answer "_" names meanwhile.
     DocRowScope doc_row;
+    // The document windows' states beside their forms (ScreenState::doc).
+    std::vector<DocWindow> docs;
     // The import whose passes take lines into a document.
     DocImportScope doc_import;
     // The grid pads open, by the index of their window runtime.
