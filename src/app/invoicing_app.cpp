@@ -12,6 +12,7 @@
 #include "core/text_format.h"
 #include "core/text_ops.h"
 #include "expr/language/evaluator.h"
+#include "screens/doc_window.h"
 #include "screens/maint_window.h"
 #include "shell/copy_window.h"
 #include "shell/field_help.h"
@@ -88,7 +89,7 @@ core::ErrCode app_dispatch(std::uint32_t code, core::StrVal parameters) {
             case shell::window_type::kMantMain:
                 return screens::maint_main(parameters.view(), screens::kMantMenuOptions);
             case shell::window_type::kLnManMain:
-                return shell::window_dispatch_default(shell::kUnknownWindowType, parameters);
+                return screens::lnman_main(parameters.view(), screens::kDocMenuOptions);
             default: break;
         }
     }

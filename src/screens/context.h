@@ -7,7 +7,9 @@
 #include <array>
 #include <vector>
 
+#include "screens/doc_import.h"
 #include "screens/doc_lines.h"
+#include "screens/doc_window.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/limits.h"
@@ -62,6 +64,10 @@ struct ScreensContext {
     bool output_deferred = false;
     // The document line whose fields answer "_" names meanwhile.
     DocRowScope doc_row;
+    // The document windows' states beside their forms (ScreenState::doc).
+    std::vector<DocWindow> docs;
+    // The import whose passes take lines into a document.
+    DocImportScope doc_import;
 };
 
 extern ScreensContext g_screens_context;

@@ -8,6 +8,7 @@
 #include "data/navigation.h"
 #include "data/record_buffer.h"
 #include "data/record_command.h"
+#include "data/file_ctrl.h"
 #include "data/file_ref.h"
 #include "data/transaction.h"
 #include "expr/language/evaluator.h"
@@ -100,6 +101,44 @@ ErrCode doc_nav_write_line(const DocSetup& setup, LineList& list, int line, std:
                          {});
     }
     return result;
+}
+
+ErrCode doc_nav_next_row(const DocSetup& setup, LineList& list, std::string_view header_key) {
+    if (list.current >= 1 && list.current <= list.count) {
+        if (list.current == list.count && lines_row_blank(list.row(list.current))) {
+            const std::string key = doc_line_key(setup, header_key, list.current);
+            const bool stored = data::dat_find(setup.lines, 1, core::strval_of(key), 0) == 0 && key_of(setup.lines, 1) == key;
+            if (!stored) return core::err::kOk;
+        }
+        if (ErrCode e = doc_nav_write_line(setup, list, list.current, header_key); e != 0) return e;
+    }
+    if (list.current < list.count) {
+        ++list.current;
+        lines_publish(list);
+        return core::err::kOk;
+    }
+    if (list.count >= list.capacity) return lines_full(list);
+    const int line = list.count + 1;
+    const std::string key = doc_line_key(setup, header_key, line);
+    const ErrCode s = data::dat_find(setup.lines, 1, core::strval_of(key), 0);
+    if (failed(s)) return s;
+    std::string row = lines_blank_row(list);
+    expr::sysvar_set(expr::SysVar::LNum, static_cast<std::int16_t>(line));
+    if (s == 0 && key_of(setup.lines, 1) == key) {
+        const std::string readlins(list_entry(param_read(setup.params, "READLINS$"), 1));
+        if (ErrCode e = doc_run_on_row(list, row, readlins)) return e;
+    } else {
+        expr::sysvar_set(expr::SysVar::Ier, static_cast<std::int16_t>(data::Status::End));
+        const core::StrVal cleared = data::dat_clear(setup.lines, true);
+        if (ErrCode e = core::strval_error_of(cleared)) return e;
+    }
+    const bool changed = list.changed;
+    if (ErrCode e = lines_append(list, row)) return e;
+    // A row read from the file, or an empty one, is no change to save.
+    list.changed = changed;
+    list.current = line;
+    lines_publish(list);
+    return core::err::kOk;
 }
 
 std::array<std::uint8_t, kDocButtons> doc_toolbar_masks(int set, const DocToolbarState& state) {

@@ -31,6 +31,19 @@ core::ErrCode doc_line_delete(std::string_view params, LineList& list);
 // log: "User:%s Cmd:%s IER:%s IER():%s Key:<%s> Keyr:<%s> Data:<%s>".
 core::ErrCode doc_nav_write_line(const DocSetup& setup, LineList& list, int line, std::string_view header_key);
 
+// Navigation mode, moving on to the next row. The current line is written
+// first (doc_nav_write_line: a refusal keeps it current). Before the last
+// row the next one becomes current. From the last row, the lines file's
+// record of the next line of the document is read into a new last row
+// through READLINS$ entry 1; when the file has none (status 2) a new empty
+// line is started: _IER is 2 and the lines file's buffer is blanks with
+// ESC first. Either way the new row is current and the list unchanged
+// otherwise; at full capacity 163 naming MAXLIN% and nothing is added. A
+// blank last line stays current: no second empty line is started after it.
+// Row k of the list is record k of the document, so what a later write of
+// the new row does is an insert unless the file holds that line.
+core::ErrCode doc_nav_next_row(const DocSetup& setup, LineList& list, std::string_view header_key);
+
 // The trace line of a line written in navigation mode.
 std::string doc_trace_line(std::string_view user, std::string_view command, int ier, int status, std::string_view key,
                            std::string_view key_read, std::string_view data);

@@ -346,6 +346,7 @@ void screen_tables_reset() {
     ScreensContext& sc = screens_context();
     sc.defs.clear();
     sc.states.clear();
+    sc.docs.clear();
     sc.current_def = kNoDef;
     sc.current_state = kNoState;
 }

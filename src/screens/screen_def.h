@@ -122,6 +122,7 @@ struct ScreenState {
     bool find_pending = false;           // the follow-up handler asks for a find by key
     bool has_file_state = false;         // the main file as the window found it, put back at close
     data::DataFileState file_state;
+    int doc = -1;                        // its document state (doc_window.h), -1 for none
 };
 
 // The text of a slice of the definition's field texts.

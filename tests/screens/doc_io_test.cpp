@@ -335,5 +335,75 @@ TEST_F(DocIoTest, NavigationModeWritesEachLineAtOnce) {
     EXPECT_EQ(stored_lines("000101"), "1 ACEITE 2 9|2 PAN 4 4.8|3 SAL 3 2.4|4 SAL 1 .8|");
 }
 
+TEST_F(DocIoTest, NavigationModeMovesPastTheLastRowToTheNextRecordOrANewLine) {
+    LineList list = new_list();
+    save_first_note(list);
+    LineList mine = new_list();
+    ASSERT_EQ(read_note("000101", mine), 0);
+    const std::string key = doc_header_key(setup_);
+    // Another window adds line 4 meanwhile.
+    LineList other = new_list();
+    ASSERT_EQ(read_note("000101", other), 0);
+    std::string row = lines_blank_row(other);
+    lines_set_cell(other, row, 1, "PAN");
+    lines_set_cell(other, row, 2, "1");
+    lines_set_cell(other, row, 3, "1.20");
+    ASSERT_EQ(lines_append(other, row), 0);
+    ASSERT_EQ(doc_nav_write_line(setup_, other, 4, key), 0);
+
+    // Before the last row the next one becomes current.
+    mine.current = 2;
+    ASSERT_EQ(doc_nav_next_row(setup_, mine, key), 0);
+    EXPECT_EQ(mine.current, 3);
+    // From the last row, the record of the next line comes into a new row.
+    ASSERT_EQ(doc_nav_next_row(setup_, mine, key), 0);
+    EXPECT_EQ(mine.count, 4);
+    EXPECT_EQ(mine.current, 4);
+    EXPECT_EQ(lines_cell(mine, mine.row(4), 1), "PAN");
+    EXPECT_EQ(lines_cell(mine, mine.row(4), 3), "1.2");
+    // Past the file's last line a new empty line starts: _IER 2, the
+    // buffer blanks with ESC first.
+    ASSERT_EQ(doc_nav_next_row(setup_, mine, key), 0);
+    EXPECT_EQ(mine.count, 5);
+    EXPECT_EQ(mine.current, 5);
+    EXPECT_TRUE(lines_row_blank(mine.row(5)));
+    EXPECT_EQ(eval("_IER"), "2");
+    EXPECT_EQ(working(kLineas), "\x1B" + std::string(working(kLineas).size() - 1, ' '));
+    // Moving on from a blank new line starts no second one.
+    ASSERT_EQ(doc_nav_next_row(setup_, mine, key), 0);
+    EXPECT_EQ(mine.count, 5);
+    // The new line is inserted as record 5; no other record is rewritten.
+    row = std::string(mine.row(5));
+    lines_set_cell(mine, row, 1, "SAL");
+    lines_set_cell(mine, row, 2, "2");
+    lines_set_cell(mine, row, 3, "0.80");
+    ASSERT_EQ(lines_store(mine, 5, row), 0);
+    ASSERT_EQ(doc_nav_next_row(setup_, mine, key), 0);
+    EXPECT_EQ(stored_lines("000101"), "1 ACEITE 2 9|2 PAN 10 12|3 SAL 3 2.4|4 PAN 1 1.2|5 SAL 2 1.6|");
+    EXPECT_EQ(stock("SAL"), "15");
+    EXPECT_EQ(mine.count, 6);
+    // A line failing the write condition is blanked, refused with 126, and
+    // no row is added after it.
+    row = std::string(mine.row(6));
+    lines_set_cell(mine, row, 2, "7");
+    ASSERT_EQ(lines_store(mine, 6, row), 0);
+    EXPECT_EQ(doc_nav_next_row(setup_, mine, key), core::err::kBadData);
+    EXPECT_TRUE(lines_row_blank(mine.row(6)));
+    EXPECT_EQ(mine.count, 6);
+    EXPECT_EQ(mine.current, 6);
+}
+
+TEST_F(DocIoTest, NavigationModeAddsNoRowPastTheCapacity) {
+    LineList list = new_list();
+    save_first_note(list);
+    LineList small = new_list(3);
+    ASSERT_EQ(read_note("000101", small), 0);
+    small.current = 3;
+    EXPECT_EQ(doc_nav_next_row(setup_, small, doc_header_key(setup_)), core::err::kNotHandled);
+    EXPECT_EQ(error_text(), "MAXLIN%=3");
+    EXPECT_EQ(small.count, 3);
+    EXPECT_EQ(small.current, 3);
+}
+
 }  // namespace
 }  // namespace vtl::screens
