@@ -18,6 +18,8 @@
 
 namespace vtl::screens {
 
+struct GridPad;
+
 struct StackEntry {
     platform::WindowId window = platform::kNoWindow;
     int runtime = kNoRuntime;
@@ -68,6 +70,8 @@ struct ScreensContext {
     std::vector<DocWindow> docs;
     // The import whose passes take lines into a document.
     DocImportScope doc_import;
+    // The grid pads open, by the index of their window runtime.
+    std::array<GridPad*, kMaxWindows> grid_pads{};
 };
 
 extern ScreensContext g_screens_context;

@@ -7,6 +7,7 @@
 #include "expr/stores/sysvars.h"
 #include "platform/key_actions.h"
 #include "screens/controls.h"
+#include "screens/doc_actions.h"
 #include "screens/dispatch.h"
 #include "screens/doc_window.h"
 #include "screens/doc_zones.h"
@@ -106,6 +107,11 @@ void focus_line_field(const Doc& w, bool last) {
     layer.focus_control(w.s->window, field_control(chosen));
 }
 
+// The key the lines of the document on screen belong to.
+std::string lines_key(const DocWindow& d) {
+    return d.header_key.empty() ? doc_header_key(d.setup) : d.header_key;
+}
+
 }  // namespace
 
 core::ErrCode doc_grid_create(int state) {
@@ -165,7 +171,16 @@ core::ErrCode doc_line_write_back(int state) {
     if (const core::ErrCode e = lines_store(list, list.current, row)) return e;
     const std::vector<std::string> cells = cells_of(list, list.row(list.current));
     grid_set_row(w.s->window, kDocGrid, list.current - 1, cells);
-    return doc_totals_show(state);
+    if (const core::ErrCode e = doc_totals_show(state)) return e;
+    if (list.kind != DocMode::Navigation || lines_row_blank(list.row(list.current))) return cerr::kOk;
+    // Navigation mode: the line goes to the lines file at once; a refused
+    // one is blanked and stays current.
+    const core::ErrCode written = doc_nav_write_line(w.d->setup, list, list.current, lines_key(*w.d));
+    if (written == cerr::kBadData) {
+        grid_set_row(w.s->window, kDocGrid, list.current - 1, cells_of(list, list.row(list.current)));
+        if (const core::ErrCode e = doc_line_load(state)) return e;
+    }
+    return written >= cerr::kCancelled ? written : cerr::kOk;
 }
 
 core::ErrCode doc_line_load(int state) {
@@ -216,9 +231,14 @@ core::ErrCode doc_start_line(int state) {
     Doc w = doc_of(state);
     if (!w.ok()) return cerr::kOk;
     LineList& list = w.d->lines;
-    if (list.count >= list.capacity) return lines_full(list);
-    list.current = list.count + 1;
-    if (const core::ErrCode e = lines_insert(list)) return e;
+    if (list.kind == DocMode::Navigation) {
+        // The document's next line record, or a new empty line.
+        if (const core::ErrCode e = doc_nav_next_row(w.d->setup, list, lines_key(*w.d))) return e;
+    } else {
+        if (list.count >= list.capacity) return lines_full(list);
+        list.current = list.count + 1;
+        if (const core::ErrCode e = lines_insert(list)) return e;
+    }
     doc_grid_fill(state);
     if (const core::ErrCode e = doc_line_load(state)) return e;
     focus_line_field(doc_of(state), false);

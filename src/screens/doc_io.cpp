@@ -325,6 +325,19 @@ ErrCode doc_save(const DocSetup& setup, LineList& list, bool header_changed, std
     return doc_event(setup.params, DocEvent::Save);
 }
 
+ErrCode doc_save_header(const DocSetup& setup) {
+    if (buffer_holds_record(setup.header) && !data::dat_changed(setup.header)) return core::err::kOk;
+    if (ErrCode e = doc_event(setup.params, DocEvent::Check)) return e;
+    data::txn_begin();
+    const ErrCode result = write_header(setup);
+    if (result != 0) {
+        data::txn_rollback();
+        return result;
+    }
+    if (ErrCode e = data::txn_commit()) return e;
+    return doc_event(setup.params, DocEvent::Save);
+}
+
 ErrCode doc_delete(const DocSetup& setup, std::string_view header_key) {
     if (!buffer_holds_record(setup.header)) return static_cast<ErrCode>(data::Status::End);
     if (ErrCode e = doc_event(setup.params, DocEvent::Delete)) return e;

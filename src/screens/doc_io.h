@@ -88,6 +88,11 @@ core::ErrCode doc_condition_on_row(const LineList& list, std::string& row, std::
 // a failure leaves the files as they were and the list as it is.
 core::ErrCode doc_save(const DocSetup& setup, LineList& list, bool header_changed, std::string_view header_key = {});
 
+// Navigation mode's save, whose lines were written one by one: CHECK, the
+// header alone in a transaction, SAVE. Nothing is written when the header
+// record is stored and unchanged.
+core::ErrCode doc_save_header(const DocSetup& setup);
+
 // Deletes the document of the header record the header file holds: the
 // DELETE event, then every line record and the header, with their rules,
 // in one transaction.

@@ -18,6 +18,15 @@ std::string_view trimmed(std::string_view text) {
     return text;
 }
 
+// An entry chosen with the mouse is in the drop-down, not yet in the
+// field: it becomes the choice and the field's text.
+core::ErrCode take_pick(DocTypeList& list) {
+    const int picked = platform::window_layer().selection(list.window, kDocTypeListControl) + 1;
+    if (picked < 1 || picked > static_cast<int>(list.entries.size()) || picked == list.choice) return core::err::kOk;
+    list.choice = picked;
+    return field_store(list.state, list.field, list.entries[static_cast<std::size_t>(picked - 1)], store_flag::kTyped);
+}
+
 }  // namespace
 
 std::vector<std::string> doc_type_entries(std::string_view params) {
@@ -60,6 +69,7 @@ core::ErrCode doc_type_list_show(DocTypeList& list, int state, int field) {
 
 core::ErrCode doc_type_list_step(DocTypeList& list, int delta) {
     if (list.field == 0 || list.entries.empty()) return core::err::kOk;
+    if (core::ErrCode e = take_pick(list)) return e;
     const int count = static_cast<int>(list.entries.size());
     const int choice = list.choice == 0 ? 1 : std::clamp(list.choice + delta, 1, count);
     list.choice = choice;
@@ -90,7 +100,9 @@ void doc_type_list_remove(DocTypeList& list) {
 
 core::ErrCode doc_type_list_follow(DocTypeList& list, int state, int field) {
     if (!doc_type_list_applies(state, field)) {
+        const core::ErrCode e = list.field != 0 && screen_state_at(list.state) != nullptr ? take_pick(list) : 0;
         doc_type_list_remove(list);
+        if (e != core::err::kOk) return e;
         return core::err::kOk;
     }
     if (list.field == field && list.state == state) return core::err::kOk;

@@ -4,7 +4,9 @@
 // over it one row below its top. Up and Page Up choose the previous entry,
 // Down and Page Down the next (the first and last stay where they are);
 // the entry chosen, the k-th, is stored into the field as its text, as if
-// typed. Leaving the field removes the list.
+// typed. An entry picked with the mouse is taken as well: by the next key
+// step from there, or when the field is left. Leaving the field removes
+// the list.
 //
 // The window owns one DocTypeList and calls doc_type_list_follow whenever
 // its current field changes, and doc_type_list_key with each key while
@@ -51,7 +53,8 @@ bool doc_type_list_key(DocTypeList& list, platform::Key key, core::ErrCode* resu
 // Removes the list (nothing when it is not shown).
 void doc_type_list_remove(DocTypeList& list);
 // The current field of the state became `field`: the list is shown when
-// that field gets it and removed when the field is another.
+// that field gets it and removed when the field is another (an entry
+// picked with the mouse stored first).
 core::ErrCode doc_type_list_follow(DocTypeList& list, int state, int field);
 
 }  // namespace vtl::screens

@@ -267,6 +267,7 @@ void doc_window_close(int state) {
         if (!file.empty() && !names.empty()) expr::params_save(file, names);
         if (d->setup.header != 0 && data::dat_is_open(d->setup.header)) data::dat_select_release_all(d->setup.header);
         if (d->setup.lines != 0 && data::dat_is_open(d->setup.lines)) data::dat_select_release_all(d->setup.lines);
+        doc_type_list_remove(d->type_list);
         platform::WindowLayer& layer = platform::window_layer();
         if (layer.window_exists(s->window) && layer.control_exists(s->window, control_id::kListView + kDocGrid))
             layer.destroy_control(s->window, control_id::kListView + kDocGrid);

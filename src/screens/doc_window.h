@@ -25,6 +25,7 @@
 #include "core/errcode.h"
 #include "screens/doc_io.h"
 #include "screens/doc_lines.h"
+#include "screens/doc_type_list.h"
 
 namespace vtl::screens {
 
@@ -37,6 +38,7 @@ struct DocWindow {
     std::vector<int> line_fields;  // the form's fields of a line, in order
     std::string header_key;        // the key the lines shown belong to; empty for a new document
     bool print = false;            // print mode: a saved document is printed
+    DocTypeList type_list;         // the document-type drop-down over BEGINFLD%
     bool have_rules = false;       // the window loaded rules, dropped at its close
     int rules_from = 0;            // the rule table's size before
 };

@@ -25,6 +25,7 @@
 //                Down move between rows
 // Other codes are the maintenance window's (maint_action.h).
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@
 #include "screens/dispatch.h"
 #include "screens/doc_actions.h"
 #include "screens/doc_grid.h"
+#include "screens/doc_import.h"
+#include "screens/doc_type_list.h"
 #include "screens/doc_window.h"
 #include "screens/doc_zones.h"
 #include "screens/field_store.h"
@@ -377,7 +380,9 @@ core::ErrCode save(int state) {
         w.s->status_text = maint_status_text(7);
         return cerr::kOk;
     }
-    const core::ErrCode e = doc_save(w.d->setup, w.d->lines, header_changed, w.d->header_key);
+    const core::ErrCode e = w.d->lines.kind == DocMode::Navigation
+                                ? doc_save_header(w.d->setup)
+                                : doc_save(w.d->setup, w.d->lines, header_changed, w.d->header_key);
     w = doc_of(state);
     if (e != cerr::kOk) {
         // The list as the save left it (blank lines dropped).
@@ -435,6 +440,22 @@ core::ErrCode line_action(int state, bool insert) {
     return cerr::kOk;
 }
 
+// IMP: lines taken from the import's scan, appended; nothing written.
+core::ErrCode import_lines(int state) {
+    Doc w = doc_of(state);
+    if (in_lines(*w.s))
+        if (const core::ErrCode e = doc_line_write_back(state)) return e;
+    w = doc_of(state);
+    const core::ErrCode e = doc_import(w.d->setup, w.d->lines);
+    w = doc_of(state);
+    if (w.d == nullptr) return cerr::kOk;
+    if (w.d->lines.current < 1 && w.d->lines.count > 0) w.d->lines.current = 1;
+    doc_grid_fill(state);
+    if (const core::ErrCode l = doc_line_load(state)) return l;
+    if (const core::ErrCode t = doc_totals_show(state)) return t;
+    return e == cerr::kCancelled ? cerr::kOk : e;
+}
+
 core::ErrCode print_mode(int state) {
     Doc w = doc_of(state);
     w.d->print = !w.d->print;
@@ -461,6 +482,7 @@ core::ErrCode maintenance(int state, int parameter) {
         case maint::kSve: return save(state);
         case maint::kIns: return line_action(state, true);
         case maint::kDel: return line_action(state, false);
+        case maint::kImp: return import_lines(state);
         case maint::kDde: return delete_document(state);
         case maint::kPrn: return print_mode(state);
         case maint::kBackToSearch: return back_to_search(state);
@@ -468,11 +490,28 @@ core::ErrCode maintenance(int state, int parameter) {
     }
 }
 
+// Up, Page Up, Down and Page Down choose in the document-type list while
+// it is shown.
+bool type_list_key(DocWindow& d, int action, core::ErrCode* result) {
+    if (d.type_list.field == 0) return false;
+    const int code = platform::action_of(action);
+    const int parameter = platform::action_parameter(action);
+    std::optional<platform::Key> key;
+    if (code == act::kLineUp) key = platform::Key::Up;
+    else if (code == act::kLineDown) key = platform::Key::Down;
+    else if (code == act::kMaintenance && parameter == maint::kPrv && last_key() == platform::key_index::kPageUp)
+        key = platform::Key::PageUp;
+    else if (code == act::kMaintenance && parameter == maint::kNxt && last_key() == platform::key_index::kPageDown)
+        key = platform::Key::PageDown;
+    return key.has_value() && doc_type_list_key(d.type_list, *key, result);
+}
+
 }  // namespace
 
 core::ErrCode doc_action(int state, int action) {
     Doc w = doc_of(state);
     if (!w.ok()) return cerr::kOk;
+    if (core::ErrCode chosen = cerr::kOk; type_list_key(*w.d, action, &chosen)) return chosen;
     switch (platform::action_of(action)) {
         case act::kEscape: return escape(state, true);
         case act::kMaintenance: {
@@ -486,7 +525,7 @@ core::ErrCode doc_action(int state, int action) {
             if (in_lines(*w.s)) expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatLines, true);
             screen_field_entered(*w.s);
             doc_follow_zone(*w.s);
-            return cerr::kOk;
+            return doc_type_list_follow(w.d->type_list, state, w.s->cur_field);
         case kFindByKey: return find_by_key(state);
         case kSave: return save(state);
         case act::kNextField: return navigate(state, 1, false);

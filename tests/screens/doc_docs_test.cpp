@@ -1,8 +1,9 @@
-// The examples of docs/documents.md, run as written: its dictionary, rules
-// and parameters become the shop's files; each "lines" block is saved as
-// the whole content of its note (found again when it exists), and the
-// "stored" block after it must be what the lines file and the articles'
-// stock then hold.
+// The examples of docs/documents.md, run as written: its dictionary, rules,
+// parameters and definition files become the shop's files; each "lines"
+// block is saved as the whole content of its note (found again when it
+// exists), each "import" block is a new note whose lines LOAD_IMPORT$
+// brings in, saved; the "stored" block after either must be what the
+// lines file and the articles' stock then hold.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -17,6 +18,7 @@
 #include "data/record_functions.h"
 #include "data/update_rules.h"
 #include "expr/language/evaluator.h"
+#include "screens/doc_import.h"
 #include "screens/doc_io.h"
 #include "screens/param_list.h"
 
@@ -110,6 +112,18 @@ TEST_F(DocDocsTest, TheExamplesSaveWhatTheySay) {
                                             std::string(8 - std::strlen(a[2]), ' ') + a[2]),
                               0);
             }
+        } else if (info[0] == "definition") {
+            dir.make_file(info[1], b.text);
+            ASSERT_EQ(core::env_set(core::env::kSettings, core::env::kDocPath, core::strval_of(dir.runtime())), 0);
+        } else if (info[0] == "import") {
+            number = info[1];
+            LineList list = lines_make({{"_ART$", 10}, {"_CAN#", 8}, {"_PRE#", 10}, {"_IMP#", 12}}, capacity,
+                                       DocMode::Document);
+            data::dat_clear(2, false);
+            ASSERT_EQ(eval("NUMERO{albaranes}='" + number + "'"), number);
+            ASSERT_EQ(eval("_CLI$='" + info[2] + "'"), info[2]);
+            ASSERT_EQ(doc_import(setup, list), 0) << error_text();
+            ASSERT_EQ(doc_save(setup, list, true), 0) << error_text();
         } else if (info[0] == "params") {
             std::string params;
             for (const std::string& line : words(b.text)) params += (params.empty() ? "" : ":") + line;
@@ -140,7 +154,7 @@ TEST_F(DocDocsTest, TheExamplesSaveWhatTheySay) {
             ++examples;
         }
     }
-    EXPECT_EQ(examples, 2);
+    EXPECT_EQ(examples, 3);
 }
 
 }  // namespace

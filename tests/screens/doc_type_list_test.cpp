@@ -83,6 +83,16 @@ TEST_F(DocTypeListTest, TheKeysChooseAnEntryAndStoreItIntoTheField) {
     ASSERT_EQ(field_store(state, 1, "Pedido", store_flag::kTyped), 0);
     ASSERT_EQ(doc_type_list_follow(list, state, 1), 0);
     EXPECT_EQ(layer().selection(window, kDocTypeListControl), 2);
+    // An entry picked with the mouse: the next key steps from it, and
+    // leaving the field stores it.
+    layer().set_selection(window, kDocTypeListControl, 0);
+    EXPECT_TRUE(doc_type_list_key(list, Key::Down, nullptr));
+    EXPECT_EQ(type(), "Factura");
+    layer().set_selection(window, kDocTypeListControl, 0);
+    ASSERT_EQ(doc_type_list_follow(list, state, 2), 0);
+    EXPECT_EQ(type(), "Albaran");
+    EXPECT_FALSE(shown());
+    ASSERT_EQ(doc_type_list_follow(list, state, 1), 0);
     doc_type_list_remove(list);
     EXPECT_FALSE(shown());
 }

@@ -120,6 +120,9 @@ QWidget* QtLayer::make_control(QtWindow& w, const ControlDef& def) {
             auto* combo = new QComboBox(canvas);
             for (const std::string& item : def.items) combo->addItem(qt_string(item));
             combo->setCurrentIndex(-1);
+            // A drop-down list stands by the field whose keys drive it: a
+            // click opens it and chooses, the keyboard stays in the field.
+            combo->setFocusPolicy(Qt::NoFocus);
             return combo;
         }
         case ControlKind::ListBox: {

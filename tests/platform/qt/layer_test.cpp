@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
@@ -118,6 +119,29 @@ TEST_F(QtLayerTest, ControlsStandAtTheScreensPixels) {
     layer->focus_control(w, kField + 1);
     const QRect seen(-layer->canvas(w)->pos(), static_cast<QScrollArea*>(layer->window_widget(w))->viewport()->size());
     EXPECT_TRUE(seen.contains(QRect(300, 160, 40, 24))) << seen.x() << "," << seen.y();
+}
+
+TEST_F(QtLayerTest, ADropDownShowsTheEntryChosenAndLeavesTheFocusInTheField) {
+    const WindowId w = open_form();
+    ControlDef def;
+    def.kind = ControlKind::DropDown;
+    def.id = kField + 50;
+    def.rect = {10, 40, 120, 24};
+    def.items = {"Albar\xE1n", "Factura", "Pedido"};
+    ASSERT_TRUE(layer->create_control(w, def));
+    auto* combo = qobject_cast<QComboBox*>(layer->control_widget(w, def.id));
+    ASSERT_NE(combo, nullptr);
+    EXPECT_EQ(combo->count(), 3);
+    EXPECT_EQ(layer->selection(w, def.id), -1);
+    layer->set_selection(w, def.id, 0);
+    EXPECT_EQ(layer->text(w, def.id), "Albar\xE1n");
+    EXPECT_EQ(combo->currentText(), QString::fromUtf16(u"Albar\u00E1n"));
+    // A click on it chooses there and the field keeps the keyboard.
+    QTest::mouseClick(combo, Qt::LeftButton);
+    combo->hidePopup();
+    combo->setCurrentIndex(2);
+    EXPECT_EQ(layer->selection(w, def.id), 2);
+    EXPECT_EQ(layer->focused_control(w), kField);
 }
 
 TEST_F(QtLayerTest, ListViewIsAFullRowGridOfBlackOnLightBlue) {
