@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <type_traits>
 
 #include "core/arena.h"
 #include "core/env_table.h"
@@ -218,6 +219,12 @@ core::ErrCode build(std::string_view args, int options, int* state_out) {
     if ((options & kOptionOpenFiles) != 0)
         if (const core::ErrCode e = screen_open_files(*screen_state_at(state), d.params, window_arg(args, 5))) return e;
     if (const core::ErrCode e = document_setup(state)) return e;
+    if (DocWindow* doc = doc_window_of(state)) {
+        doc->previous_line_hook = core::hook_get(core::hook::kLineFunctions);
+        doc->line_hook = true;
+        core::hook_set_as<std::remove_pointer_t<decltype(&doc_line_function)>>(&doc_line_function,
+                                                                               core::hook::kLineFunctions);
+    }
     {
         ScreenState& s = *screen_state_at(state);
         s.file_state = data::dat_save_state(d.main_file);
@@ -258,6 +265,14 @@ DocWindow* doc_window_of(int state) {
     return &docs[static_cast<std::size_t>(s->doc)];
 }
 
+core::StrVal doc_line_function(core::StrVal name, std::int32_t index) {
+    const DocWindow* d = doc_window_of(screen_state_current_index());
+    if (d == nullptr) return core::strval_empty();
+    const int column = lines_column(d->lines, name.view());
+    if (column == 0 || index < 1 || index > d->lines.count) return core::strval_empty();
+    return core::arena_text(lines_cell(d->lines, d->lines.row(index), column));
+}
+
 void doc_window_close(int state) {
     ScreenState* s = screen_state_at(state);
     if (s == nullptr) return;
@@ -272,6 +287,7 @@ void doc_window_close(int state) {
         if (layer.window_exists(s->window) && layer.control_exists(s->window, control_id::kListView + kDocGrid))
             layer.destroy_control(s->window, control_id::kListView + kDocGrid);
         if (d->have_rules) data::rel_unload(d->rules_from);
+        if (d->line_hook) core::hook_set(d->previous_line_hook, core::hook::kLineFunctions);
         *d = DocWindow{};
     }
     s = screen_state_at(state);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "core/errcode.h"
+#include "core/hooks.h"
 #include "screens/doc_io.h"
 #include "screens/doc_lines.h"
 #include "screens/doc_type_list.h"
@@ -41,6 +42,8 @@ struct DocWindow {
     DocTypeList type_list;         // the document-type drop-down over BEGINFLD%
     bool have_rules = false;       // the window loaded rules, dropped at its close
     int rules_from = 0;            // the rule table's size before
+    bool line_hook = false;        // the window put its line functions in hook slot 2
+    core::HookFn previous_line_hook = nullptr;
 };
 
 inline constexpr int kDocMenuOptions = 0x56;
@@ -50,6 +53,11 @@ core::ErrCode lnman_main(std::string_view args, int options);
 // Builds and shows the window without serving it: its window state, or a
 // failure (nothing left behind then).
 core::ErrCode lnman_open(std::string_view args, int options, int* state);
+
+// "_name(i)" in an expression while a document window is current: the
+// text of column `name` of line i (empty outside the list or for a name
+// that is no line field).
+core::StrVal doc_line_function(core::StrVal name, std::int32_t index);
 
 // The document state of a window state; nullptr when it shows no document.
 DocWindow* doc_window_of(int state);

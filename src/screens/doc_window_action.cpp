@@ -113,23 +113,29 @@ void focus_field(ScreenState& s, int field) {
 
 bool in_lines(const ScreenState& s) { return doc_zone_part(s.mode) == doc_zone::kLines; }
 
+// Whether the focused input holds a text its field does not (typed and
+// not yet stored).
+bool typed_unstored(int state) {
+    Doc w = doc_of(state);
+    const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
+    if (field < 1 || field > w.def->field_count || !maint_field_allowed(*w.s, field)) return false;
+    const std::string text = platform::window_layer().text(w.s->window, field_control(field));
+    const ScreenField& f = w.def->fields[static_cast<std::size_t>(field) - 1];
+    const core::ScratchScope scope;
+    const core::StrVal stored = expr::fmt_store(f.type, core::strval_of(text), f.buf_width);
+    if (core::strval_error_of(stored) != cerr::kOk) return true;
+    std::string_view now = stored.view();
+    while (!now.empty() && now.back() == ' ') now.remove_suffix(1);
+    return now != field_text(*w.s, field);
+}
+
 // The focused input's text goes into its field before an action from a
 // button, as a click does not leave the field on every platform.
 core::ErrCode read_back(int state) {
+    if (!typed_unstored(state)) return cerr::kOk;
     Doc w = doc_of(state);
     const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
-    if (field < 1 || field > w.def->field_count || !maint_field_allowed(*w.s, field)) return cerr::kOk;
     const std::string text = platform::window_layer().text(w.s->window, field_control(field));
-    const ScreenField& f = w.def->fields[static_cast<std::size_t>(field) - 1];
-    {
-        const core::ScratchScope scope;
-        const core::StrVal stored = expr::fmt_store(f.type, core::strval_of(text), f.buf_width);
-        if (core::strval_error_of(stored) == cerr::kOk) {
-            std::string_view now = stored.view();
-            while (!now.empty() && now.back() == ' ') now.remove_suffix(1);
-            if (now == field_text(*w.s, field)) return cerr::kOk;
-        }
-    }
     return field_store(state, field, text, store_flag::kTyped);
 }
 
@@ -265,9 +271,10 @@ core::ErrCode navigate(int state, int step, bool by_row) {
     return cerr::kOk;
 }
 
-// Asks before the changes on screen are lost: true to go on.
+// Asks before the changes on screen are lost (a text typed and not yet
+// stored counts): true to go on.
 bool may_drop_changes(int state) {
-    if (!doc_changed(state)) return true;
+    if (!doc_changed(state) && !typed_unstored(state)) return true;
     return shell::confirm(shell::msg("0018").view()) == 1;
 }
 
@@ -309,6 +316,11 @@ core::ErrCode show_found(int state, std::uint16_t recompute) {
 core::ErrCode move(int state, int action) {
     if (!may_drop_changes(state)) return cerr::kOk;
     Doc w = doc_of(state);
+    // From a new document the next note is the first, the previous the last.
+    if (!maint_record_stored(w.def->main_file)) {
+        if (action == maint::kNxt) action = maint::kTop;
+        if (action == maint::kPrv) action = maint::kBot;
+    }
     const std::uint8_t flags =
         static_cast<std::uint8_t>(data::kActionFlags[action - 1] & 0xFF & ~kSearchMark);
     const std::string prefix = w.s->key_index == 1 ? maint_key_prefix(state, 1) : std::string();

@@ -12,11 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "core/arena.h"
 #include "core/env_table.h"
 #include "core/hooks.h"
 #include "data/navigation.h"
 #include "data/open_set.h"
 #include "data/shop_fixture.h"
+#include "expr/language/evaluator.h"
 #include "platform/headless.h"
 #include "platform/key_actions.h"
 #include "platform/ui_session.h"
@@ -39,6 +41,15 @@ using platform::Key;
 constexpr int kCheckSlot = 9;
 
 core::ErrCode refusing_check(core::StrVal, core::StrVal, int) { return core::err::kNotHandled; }
+
+// The fast find's processing (hook slot 8), once its form is confirmed:
+// the note whose number the form put into BNUM$.
+core::ErrCode find_typed_note(int, int) {
+    const core::ScratchScope scope;
+    const core::StrVal number = expr::expr_eval_text(core::strval_of("BNUM$"));
+    const core::ErrCode e = data::dat_find(5, 1, number, 0);
+    return e >= core::err::kFirstError ? e : core::err::kOk;
+}
 
 const char* const kNoteFiles[] = {"albaranes.FD", "albaranes.DIR", "alblineas.FD",
                                   "alblineas.DIR", "articulos.FD", "articulos.DIR"};
@@ -222,6 +233,37 @@ TEST_F(DocWin, TheCasesOfADeliveryNote) {
                  {"A001", "121"}, {"A002", "302"}, {"B010", "61"}, {"C100", "30"}};
              for (const auto& [article, left] : stock) EXPECT_EQ(t.stock(article), left) << article;
          }},
+        {"Esc on a changed note asks first: refused, the note stays", "ALBARAN",
+         "type 000100\nkey Enter\ntype 000009\nanswer N\nkey Esc\n",
+         [](DocWin& t, const std::string&) {
+             EXPECT_TRUE(t.seen("Posible perdida de datos"));
+             EXPECT_EQ(t.s().mode, 3);
+             EXPECT_EQ(t.layer().text(t.window, field_control(2)), "000009");
+             EXPECT_EQ(t.d().lines.count, 4);
+         }},
+        {"Esc on a changed note asks first: confirmed, a new note and nothing written", "ALBARAN",
+         "type 000100\nkey Enter\ntype 000009\nanswer S\nkey Esc\n",
+         [](DocWin& t, const std::string& before) {
+             EXPECT_EQ(t.s().mode, 2);
+             EXPECT_EQ(t.layer().text(t.window, field_control(2)), "");
+             EXPECT_EQ(t.d().lines.count, 0);
+             EXPECT_EQ(t.files(), before);
+         }},
+        {"Page Down shows the next note, and past the last says so", "ALBARAN", "key PageDown\n",
+         [](DocWin& t, const std::string&) {
+             EXPECT_EQ(t.s().mode, 3);
+             EXPECT_EQ(t.layer().text(t.window, field_control(1)), "000100");
+             EXPECT_EQ(t.d().lines.count, 4);
+             t.play("key PageDown\n");
+             EXPECT_EQ(t.s().mode, 2);
+             EXPECT_EQ(t.d().lines.count, 0);
+             EXPECT_EQ(t.layer().text(t.window, control_id::kTitleMode), "Fin de fichero");
+         }},
+        {"the fast find without FASTFIND$ says it is not defined", "ALBARAN", "key F6\n",
+         [](DocWin& t, const std::string&) {
+             EXPECT_TRUE(t.seen("No definido"));
+             EXPECT_FALSE(t.layer().control_enabled(t.window, 3007));
+         }},
         {"a refused CHECK stops the save with nothing written", "ALBCHK",
          "type 000100\nkey Enter\ntype 000009\nclick 3008\n",
          [](DocWin& t, const std::string& before) {
@@ -244,6 +286,50 @@ TEST_F(DocWin, TheCasesOfADeliveryNote) {
         c.check(*this, before);
         close();
     }
+}
+
+TEST_F(DocWin, TheGridTakesARowAndItsMenuInsertsAndDeletes) {
+    ASSERT_EQ(open("ALBARAN"), 0) << error_text();
+    play("type 000100\nkey Enter\n");
+    const int grid = control_id::kListView;
+    layer().deliver_grid(window, grid, platform::GridEvent::Click, 2);
+    EXPECT_EQ(s().mode, 4);
+    EXPECT_EQ(d().lines.current, 3);
+    EXPECT_EQ(layer().text(window, field_control(3)), "B010");
+    EXPECT_EQ(layer().focused_control(window), field_control(3));
+    EXPECT_EQ(layer().text(window, control_id::kGridPosition), " 3 / 4");
+    // "_name(i)" reads column `name` of line i.
+    EXPECT_EQ(eval("_ART$(4)"), "C100");
+    EXPECT_EQ(eval("_CAN#(4)*2"), "10");
+    EXPECT_EQ(eval("_ART$(9)"), "");
+    // Eliminar, then Insertar (the menu's third and second entries).
+    ASSERT_FALSE(platform::action_script().parse("menu 3\nmenu 2\n", "test.script"));
+    layer().deliver_grid(window, grid, platform::GridEvent::RightClick, 2);
+    EXPECT_EQ(d().lines.count, 3);
+    EXPECT_EQ(layer().text(window, field_control(3)), "C100");
+    layer().deliver_grid(window, grid, platform::GridEvent::RightClick, 2);
+    EXPECT_EQ(d().lines.count, 4);
+    EXPECT_EQ(d().lines.current, 3);
+    EXPECT_EQ(layer().text(window, field_control(3)), "");
+    EXPECT_EQ(lines_cell(d().lines, d().lines.row(4), 1), "C100");
+    EXPECT_TRUE(d().lines.changed);
+}
+
+TEST_F(DocWin, TheFastFindShowsTheNoteItsFormFinds) {
+    variant("ALBFF", "FASTFIND$=\"BUSCA\"\n");
+    std::ofstream(fs::path(folder()) / "BUSCA.PPN", std::ios::binary)
+        << "01 WINNAME$=\"Buscar\"\n01 ACBOUND$=\"'N:':'A6':BNUM$\"\n";
+    const core::HookInstalled hook(&find_typed_note, 8);
+    ASSERT_EQ(open("ALBFF"), 0) << error_text();
+    EXPECT_TRUE(layer().control_enabled(window, 3007));
+    ASSERT_FALSE(platform::action_script().parse("type 000100\nkey Enter\n", "test.script"));
+    play("click 3007\n");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(s().mode, 3);
+    EXPECT_EQ(layer().text(window, field_control(1)), "000100");
+    EXPECT_EQ(layer().text(window, field_control(2)), "000002");
+    EXPECT_EQ(d().lines.count, 4);
+    EXPECT_EQ(d().header_key, "000100");
 }
 
 TEST_F(DocWin, AScreenWithoutALinesFileOrN_LINEIsRefusedAtOpening) {
