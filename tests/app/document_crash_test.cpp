@@ -5,8 +5,10 @@
 // After every kill a read-write open of the three files leaves the header,
 // lines and articles files (data and index) byte for byte as after the
 // first script or as after the second, never a mix, with indexes that
-// agree and no journal. With each write failing instead, every failure is
-// shown; one inside the save leaves the first copy and the note on screen.
+// agree and no journal. With each write failing instead, every failure
+// inside the save is shown and leaves the first copy and the note on
+// screen; a failed index save as the window closes leaves the second copy
+// and a mark, so the next open rebuilds that index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
