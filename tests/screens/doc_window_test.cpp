@@ -170,6 +170,7 @@ public:
 TEST_F(DocWin, TheCasesOfADeliveryNote) {
     variant("ALBDOC", "DOC$=\"ALBARAN\"\n");
     variant("ALBCHK", "CHECK.PRCNAME$=\"9:FALLA\"\n");
+    variant("ALBNAV", "MODE$=\"NAVIGATION\"\n");
     struct Case {
         const char* name;
         const char* screen;
@@ -263,6 +264,22 @@ TEST_F(DocWin, TheCasesOfADeliveryNote) {
          [](DocWin& t, const std::string&) {
              EXPECT_TRUE(t.seen("No definido"));
              EXPECT_FALSE(t.layer().control_enabled(t.window, 3007));
+         }},
+        {"in navigation mode a line is written as soon as it is left", "ALBNAV",
+         "type 000100\nkey Enter\nkey Tab\nkey Tab\ntype 7\nkey Down\n",
+         [](DocWin& t, const std::string& before) {
+             EXPECT_NE(t.files(), before);
+             EXPECT_EQ(t.eval("FILEFIND('000100  1';{alblineas});CANTIDAD{alblineas}"), "7");
+             EXPECT_EQ(t.stock("A001"), "114");
+             EXPECT_EQ(t.d().lines.current, 2);
+         }},
+        {"in navigation mode a line its condition refuses is blanked with 126", "ALBNAV",
+         "type 000100\nkey Enter\nkey Tab\ntype \nkey Down\n",
+         [](DocWin& t, const std::string& before) {
+             EXPECT_EQ(t.boxes.size(), 1u);
+             EXPECT_EQ(t.files(), before);
+             EXPECT_EQ(t.d().lines.current, 1);
+             EXPECT_TRUE(lines_row_blank(t.d().lines.row(1)));
          }},
         {"a refused CHECK stops the save with nothing written", "ALBCHK",
          "type 000100\nkey Enter\ntype 000009\nclick 3008\n",
