@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -14,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/run_program.h"
+#include "app/fault_runs.h"
 #include "core/sha256.h"
 #include "data/manifest.h"
 
@@ -26,8 +25,6 @@ using vtl::test::Contents;
 using vtl::test::RunResult;
 using vtl::test::ScratchFolder;
 
-constexpr int kKilled = 128 + 9;  // the shell's status of a child killed by SIGKILL
-constexpr int kMostRuns = 300;
 
 std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -68,14 +65,6 @@ RunResult run_copy(const ScratchFolder& shop, const std::string& mode, const std
     write_file(shop.path() + "/copia.script", script);
     return vtl::test::run_program("ventalio", "\"/RUN:'Copy " + mode + "'\"", shop.path(), Collect::Err, "",
                                   "VENTALIO_SCRIPT=copia.script" + (fault.empty() ? "" : " VENTALIO_FAULT=" + fault));
-}
-
-const char* const kFaults[] = {"write:%d:kill", "write:%d:torn", "sync:%d:kill", "rename:%d:kill"};
-
-std::string fault(const char* pattern, int n) {
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, n);
-    return text;
 }
 
 class CopyCrash : public ::testing::Test {
@@ -128,56 +117,54 @@ protected:
 };
 
 TEST_F(CopyCrash, AKilledBackupLeavesNoSetOrAWholeOne) {
-    for (const char* pattern : kFaults) {
-        int killed = 0;
-        for (int n = 1; n <= kMostRuns; ++n) {
-            reset();
-            const RunResult r = run_copy(shop_, "0", "file bk\n", fault(pattern, n));
-            if (r.status != kKilled) {
-                EXPECT_EQ(r.status, 0) << fault(pattern, n) << r.text;
-                break;
-            }
-            ++killed;
-            SCOPED_TRACE(fault(pattern, n));
-            EXPECT_EQ(files_of(bk(earlier_)), earlier_files_);
-            const std::vector<std::string> sets = sets_in(bk());
-            ASSERT_LE(sets.size(), 2u);
-            if (sets.size() == 2) {
-                EXPECT_EQ(set_problem(bk(sets[1])), "");
-            }
-            // The next backup succeeds and clears what the dead one left.
-            ASSERT_EQ(run_copy(shop_, "0", "file bk\n").status, 0);
-            for (const auto& e : fs::directory_iterator(bk()))
-                EXPECT_EQ(e.path().filename().string().rfind("~backup", 0), std::string::npos) << e.path();
-            EXPECT_EQ(set_problem(bk(sets_in(bk()).back())), "");
-        }
-        EXPECT_GT(killed, 0) << pattern;
+    for (const vtl::test::Strike& s : vtl::test::kKillWriteSyncRename) {
+        const vtl::test::FaultSweep sweep = vtl::test::strike_each_call(
+            s,
+            [&](const std::string& fault) {
+                reset();
+                return run_copy(shop_, "0", "file bk\n", fault);
+            },
+            [&](const std::string& fault, const RunResult&) {
+                SCOPED_TRACE(fault);
+                EXPECT_EQ(files_of(bk(earlier_)), earlier_files_);
+                const std::vector<std::string> sets = sets_in(bk());
+                ASSERT_LE(sets.size(), 2u);
+                if (sets.size() == 2) {
+                    EXPECT_EQ(set_problem(bk(sets[1])), "");
+                }
+                // The next backup succeeds and clears what the dead one left.
+                ASSERT_EQ(run_copy(shop_, "0", "file bk\n").status, 0);
+                for (const auto& e : fs::directory_iterator(bk()))
+                    EXPECT_EQ(e.path().filename().string().rfind("~backup", 0), std::string::npos) << e.path();
+                EXPECT_EQ(set_problem(bk(sets_in(bk()).back())), "");
+            });
+        EXPECT_EQ(sweep.last.status, 0) << sweep.fault << sweep.last.text;
+        EXPECT_GT(sweep.killed, 0) << s.name;
     }
 }
 
 TEST_F(CopyCrash, AKilledRestoreLeavesTheOldPairOrTheRestoredOne) {
     const std::string set_data = earlier_files_.at("clientes.FD");
     const std::string script = "file bk/" + earlier_ + "/clientes.FD\n";
-    for (const char* pattern : kFaults) {
-        int killed = 0;
-        for (int n = 1; n <= kMostRuns; ++n) {
-            reset();
-            const RunResult r = run_copy(shop_, "1", script, fault(pattern, n));
-            if (r.status != kKilled) {
-                EXPECT_EQ(r.status, 0) << fault(pattern, n) << r.text;
-                break;
-            }
-            ++killed;
-            SCOPED_TRACE(fault(pattern, n));
-            const std::string now = read_file(shop_.path() + "/clientes.FD");
-            EXPECT_TRUE(now == data_ || now == set_data);
-            expect_every_record(now);
-            EXPECT_EQ(files_of(bk(earlier_)), earlier_files_);
-            ASSERT_EQ(run_copy(shop_, "1", script).status, 0);
-            EXPECT_EQ(read_file(shop_.path() + "/clientes.FD"), set_data);
-            EXPECT_EQ(read_file(shop_.path() + "/clientes.DIR"), earlier_files_.at("clientes.DIR"));
-        }
-        EXPECT_GT(killed, 0) << pattern;
+    for (const vtl::test::Strike& s : vtl::test::kKillWriteSyncRename) {
+        const vtl::test::FaultSweep sweep = vtl::test::strike_each_call(
+            s,
+            [&](const std::string& fault) {
+                reset();
+                return run_copy(shop_, "1", script, fault);
+            },
+            [&](const std::string& fault, const RunResult&) {
+                SCOPED_TRACE(fault);
+                const std::string now = read_file(shop_.path() + "/clientes.FD");
+                EXPECT_TRUE(now == data_ || now == set_data);
+                expect_every_record(now);
+                EXPECT_EQ(files_of(bk(earlier_)), earlier_files_);
+                ASSERT_EQ(run_copy(shop_, "1", script).status, 0);
+                EXPECT_EQ(read_file(shop_.path() + "/clientes.FD"), set_data);
+                EXPECT_EQ(read_file(shop_.path() + "/clientes.DIR"), earlier_files_.at("clientes.DIR"));
+            });
+        EXPECT_EQ(sweep.last.status, 0) << sweep.fault << sweep.last.text;
+        EXPECT_GT(sweep.killed, 0) << s.name;
     }
 }
 

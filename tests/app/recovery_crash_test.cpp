@@ -1,17 +1,18 @@
 // A recovery killed anywhere loses nothing: a start after an interrupted
-// session is killed at each of its writes, syncs and renames in turn
-// (VENTALIO_FAULT); after each kill the session is still marked
+// session is killed at each of its writes, syncs and renames in turn, and
+// torn at each write (VENTALIO_FAULT); after each kill the session is still marked
 // interrupted, and the next start recovers with every customer in place
 // and none of the deleted ones back.
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 
-#include "app/run_program.h"
+#include "app/fault_runs.h"
 
 namespace {
 
@@ -38,47 +39,46 @@ std::set<std::string> live_records(const std::string& data) {
     return live;
 }
 
-bool killed(const RunResult& r) { return r.status == -1 || r.status == 137; }
-
-TEST(RecoveryCrash, KilledAtEachWriteSyncAndRenameTheNextStartRecoversEverything) {
+TEST(RecoveryCrash, KilledOrTornAtEachWriteSyncAndRenameTheNextStartRecoversEverything) {
     const std::string fixture = std::string(VENTALIO_SOURCE_DIR) + "/tests/fixtures/shop";
     const std::set<std::string> live = live_records(read(fixture + "/clientes.FD"));
     ASSERT_EQ(live.size(), 4u);
     const std::string codes = "-e \"FILESEL('clientes')\" -e \"FILEFIND('000001')\" -e \"FILEFIND('000002')\" "
                               "-e \"FILEFIND('000003')\" -e \"FILEFIND('000005')\" -e \"FILEFIND('000004')\"";
-    for (const char* kind : {"write", "sync", "rename"}) {
-        int kills = 0;
-        for (int n = 1; n < 200; ++n) {
-            SCOPED_TRACE(std::string(kind) + ":" + std::to_string(n));
-            const ScratchFolder shop("vtl_recovery_crash_", Contents::TestShop);
-            std::ofstream(shop.path() + "/VTFSTAT.DAT", std::ios::binary) << "1";
-            const RunResult struck =
-                vtl::test::run_program("ventalio", "\"/RUN:'ExpEval 1'\"", shop.path(), Collect::Err, "",
-                                       "VENTALIO_FAULT=" + std::string(kind) + ":" + std::to_string(n) + ":kill");
-            if (!killed(struck)) {
-                EXPECT_EQ(struck.status, 0) << struck.text;
-                break;
-            }
-            ++kills;
-            // Killed after its clean end was written, the run had finished
-            // its work; anywhere before, the session is still interrupted.
-            if (read(shop.path() + "/VTFSTAT.DAT") != "0") {
-                EXPECT_EQ(read(shop.path() + "/VTFSTAT.DAT"), "1");
-                const RunResult next =
-                    vtl::test::run_program("ventalio", "\"/RUN:'ExpEval 1'\"", shop.path(), Collect::Err);
-                ASSERT_EQ(next.status, 0) << next.text;
-                EXPECT_EQ(read(shop.path() + "/VTFSTAT.DAT"), "0");
-            }
-            const std::string data = read(shop.path() + "/clientes.FD");
-            EXPECT_EQ(data.size(), live.size() * kRecordLength);
-            EXPECT_EQ(live_records(data), live);
-            EXPECT_FALSE(fs::exists(shop.path() + "/clientes.TMP"));
-            // Every customer is found by its code through the index; the
-            // deleted one is not.
-            const RunResult found = vtl::test::run_program("ventalio-console", codes, shop.path(), Collect::Out);
-            EXPECT_EQ(found.text, "\n\n\n\n\n1\n") << found.text;
-        }
-        EXPECT_GT(kills, 0) << kind;
+    std::optional<ScratchFolder> shop;
+    for (const vtl::test::Strike& s : vtl::test::kKillWriteSyncRename) {
+        const vtl::test::FaultSweep sweep = vtl::test::strike_each_call(
+            s,
+            [&](const std::string& fault) {
+                shop.reset();
+                shop.emplace("vtl_recovery_crash_", Contents::TestShop);
+                std::ofstream(shop->path() + "/VTFSTAT.DAT", std::ios::binary) << "1";
+                return vtl::test::run_program("ventalio", "\"/RUN:'ExpEval 1'\"", shop->path(), Collect::Err, "",
+                                              "VENTALIO_FAULT=" + fault);
+            },
+            [&](const std::string& fault, const RunResult&) {
+                SCOPED_TRACE(fault);
+                // Killed after its clean end was written, the run had
+                // finished its work; anywhere before, the session is still
+                // interrupted.
+                if (read(shop->path() + "/VTFSTAT.DAT") != "0") {
+                    EXPECT_EQ(read(shop->path() + "/VTFSTAT.DAT"), "1");
+                    const RunResult next =
+                        vtl::test::run_program("ventalio", "\"/RUN:'ExpEval 1'\"", shop->path(), Collect::Err);
+                    ASSERT_EQ(next.status, 0) << next.text;
+                    EXPECT_EQ(read(shop->path() + "/VTFSTAT.DAT"), "0");
+                }
+                const std::string data = read(shop->path() + "/clientes.FD");
+                EXPECT_EQ(data.size(), live.size() * kRecordLength);
+                EXPECT_EQ(live_records(data), live);
+                EXPECT_FALSE(fs::exists(shop->path() + "/clientes.TMP"));
+                // Every customer is found by its code through the index;
+                // the deleted one is not.
+                const RunResult found = vtl::test::run_program("ventalio-console", codes, shop->path(), Collect::Out);
+                EXPECT_EQ(found.text, "\n\n\n\n\n1\n") << found.text;
+            });
+        EXPECT_EQ(sweep.last.status, 0) << sweep.fault << sweep.last.text;
+        EXPECT_GT(sweep.killed, 0) << s.name;
     }
 }
 

@@ -265,7 +265,7 @@ TEST(SessionState, UtilidadesReorganizarRebuildsTheChosenFileOfTheBundledShop) {
     EXPECT_NE(r.text.find("Men\xC3\xBA: Utilidades > Reorganizar ficheros\nOrden: Reorg\n"), std::string::npos) << r.text;
     EXPECT_NE(r.text.find("Proceso Completado Satisfactoriamente\n\nclientes: "), std::string::npos) << r.text;
     const std::string transcript = read(shop.path() + "/t.txt");
-    EXPECT_NE(transcript.find("list \"Selecci\xC3\xB3n de Tabla\" 2 -> 1\nwindow 2 open Progress"), std::string::npos)
+    EXPECT_NE(transcript.find("list \"Selecci\xC3\xB3n de Tabla\" 4 -> 1\nwindow 2 open Progress"), std::string::npos)
         << transcript;
     EXPECT_NE(transcript.find("progress 2 1 100/100\nwindow 2 close"), std::string::npos) << transcript;
 }

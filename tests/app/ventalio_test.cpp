@@ -174,4 +174,37 @@ TEST(Ventalio, AScriptThatCannotBePlayedStopsTheStart) {
     EXPECT_NE(missing.text.find("/nonexistent/run.script"), std::string::npos) << missing.text;
 }
 
+std::string read_file(const std::string& path) {
+    std::string text;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        char buf[4096];
+        while (std::size_t n = std::fread(buf, 1, sizeof buf, f)) text.append(buf, n);
+        std::fclose(f);
+    }
+    return text;
+}
+
+// What `make run` plays without a display: the bundled demo script runs to
+// its end, shows delivery note 000002 down to its second line, and leaves
+// every record file of the shop as it was.
+TEST(Ventalio, TheDemoScriptShowsADeliveryNoteAndChangesNoRecord) {
+    const vtl::test::ScratchFolder shop("vtl_demo_", true);
+    const RunResult r = vtl::test::run_program("ventalio", "\"/DPATH:'" + shop.path() + "'\"", shop.path(), Collect::Err,
+                                               "", "VENTALIO_SCRIPT=demo.script VENTALIO_TRANSCRIPT=t.txt");
+    EXPECT_EQ(r.status, 0) << r.text;
+    EXPECT_NE(r.text.find("Men\xC3\xBA: Documentos > Albaranes\nOrden: LnManMain ALBARAN\nRespuesta: 0\n"),
+              std::string::npos)
+        << r.text;
+    const std::string transcript = read_file(shop.path() + "/t.txt");
+    for (const char* shown : {"\"Bar El Rinc\xC3\xB3n\"", "\"PAN-00001\"", "\" 2 / 2\"", "\"31,90\""})
+        EXPECT_NE(transcript.find(shown), std::string::npos) << shown;
+    const std::filesystem::path source = std::filesystem::path(VENTALIO_SOURCE_DIR) / "apps" / "ventalio";
+    for (const auto& entry : std::filesystem::directory_iterator(source)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".FD" && ext != ".DIR") continue;
+        const std::string name = entry.path().filename().string();
+        EXPECT_EQ(read_file(shop.path() + "/" + name), read_file(entry.path().string())) << name;
+    }
+}
+
 }  // namespace

@@ -15,21 +15,6 @@
 namespace vtl::data {
 namespace {
 
-struct Case {
-    core::FileCall kind;
-    core::FileFault how;
-};
-constexpr Case kCases[] = {
-    {core::FileCall::Write, core::FileFault::Kill},
-    {core::FileCall::Write, core::FileFault::Torn},
-    {core::FileCall::Sync, core::FileFault::Kill},
-    {core::FileCall::Rename, core::FileFault::Kill},
-};
-
-std::string trace(const Case& c) {
-    return "call kind " + std::to_string(static_cast<int>(c.kind)) + (c.how == core::FileFault::Torn ? " torn" : "");
-}
-
 class BackupCrashTest : public test::BackupTest {
 protected:
     void SetUp() override {
@@ -82,27 +67,24 @@ protected:
 };
 
 TEST_F(BackupCrashTest, AKilledBackupLeavesNoSetOrAWholeOneAndTheNextSucceeds) {
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(trace(c));
-        const int killed = test::kill_at_each(
-            c.kind, c.how, [this] { prepare(); },
-            [this](const test::ChildRun& run) {
-                BackupReport report;
-                run.arm();
-                const core::ErrCode e = backup_take(dir.runtime("bk"), nullptr, report);
-                run.say(e == 0 ? "done" : "failed");
-            },
-            [this](std::uint32_t n, const test::ChildEnd&) {
-                SCOPED_TRACE("killed at call " + std::to_string(n));
-                check_sets();
-                // The next backup succeeds and takes the leftovers away.
-                const std::string next = backup();
-                EXPECT_EQ(set_problem(next), "");
-                for (const std::string& e : entries("bk")) EXPECT_NE(e.rfind("~backup", 0), 0u) << e;
-                EXPECT_EQ(dir.read("clientes.FD"), data_);
-            });
-        EXPECT_GE(killed, 2);
-    }
+    const std::vector<int> killed = test::kill_at_each_strike(
+        test::kKillWriteSyncRename, [this] { prepare(); },
+        [this](const test::ChildRun& run) {
+            BackupReport report;
+            run.arm();
+            const core::ErrCode e = backup_take(dir.runtime("bk"), nullptr, report);
+            run.say(e == 0 ? "done" : "failed");
+        },
+        [this](const std::string& where, const test::ChildEnd&) {
+            SCOPED_TRACE(where);
+            check_sets();
+            // The next backup succeeds and takes the leftovers away.
+            const std::string next = backup();
+            EXPECT_EQ(set_problem(next), "");
+            for (const std::string& e : entries("bk")) EXPECT_NE(e.rfind("~backup", 0), 0u) << e;
+            EXPECT_EQ(dir.read("clientes.FD"), data_);
+        });
+    for (std::size_t i = 0; i < killed.size(); ++i) EXPECT_GE(killed[i], 2) << test::kKillWriteSyncRename[i].name;
 }
 
 TEST_F(BackupCrashTest, AKilledRestoreLeavesTheOldPairOrTheRestoredOne) {
@@ -113,26 +95,23 @@ TEST_F(BackupCrashTest, AKilledRestoreLeavesTheOldPairOrTheRestoredOne) {
         if (core::ErrCode e = restore_plan(dir.runtime(earlier_ + "/clientes.FD"), plan)) return e;
         return restore_pair(plan, nullptr);
     };
-    for (const Case& c : kCases) {
-        SCOPED_TRACE(trace(c));
-        const int killed = test::kill_at_each(
-            c.kind, c.how, [this] { prepare(); },
-            [&](const test::ChildRun& run) {
-                run.arm();
-                run.say(restore() == 0 ? "done" : "failed");
-            },
-            [&](std::uint32_t n, const test::ChildEnd&) {
-                SCOPED_TRACE("killed at call " + std::to_string(n));
-                const std::vector<std::string> now = codes();
-                EXPECT_TRUE(now == old_codes || now == set_codes) << ::testing::PrintToString(now);
-                EXPECT_EQ(test::pair_problem(dir.read("clientes.FD"), dir.read("clientes.DIR"), kLayout), "");
-                EXPECT_EQ(files_of(earlier_), earlier_files_);
-                ASSERT_EQ(restore(), 0) << error_text();
-                EXPECT_EQ(dir.read("clientes.FD"), dir.read(earlier_ + "/clientes.FD"));
-                EXPECT_EQ(dir.read("clientes.DIR"), dir.read(earlier_ + "/clientes.DIR"));
-            });
-        EXPECT_GE(killed, 2);
-    }
+    const std::vector<int> killed = test::kill_at_each_strike(
+        test::kKillWriteSyncRename, [this] { prepare(); },
+        [&](const test::ChildRun& run) {
+            run.arm();
+            run.say(restore() == 0 ? "done" : "failed");
+        },
+        [&](const std::string& where, const test::ChildEnd&) {
+            SCOPED_TRACE(where);
+            const std::vector<std::string> now = codes();
+            EXPECT_TRUE(now == old_codes || now == set_codes) << ::testing::PrintToString(now);
+            EXPECT_EQ(test::pair_problem(dir.read("clientes.FD"), dir.read("clientes.DIR"), kLayout), "");
+            EXPECT_EQ(files_of(earlier_), earlier_files_);
+            ASSERT_EQ(restore(), 0) << error_text();
+            EXPECT_EQ(dir.read("clientes.FD"), dir.read(earlier_ + "/clientes.FD"));
+            EXPECT_EQ(dir.read("clientes.DIR"), dir.read(earlier_ + "/clientes.DIR"));
+        });
+    for (std::size_t i = 0; i < killed.size(); ++i) EXPECT_GE(killed[i], 2) << test::kKillWriteSyncRename[i].name;
 }
 
 }  // namespace

@@ -20,11 +20,13 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/file_service.h"
+#include "support/strikes.h"
 
 namespace vtl::test {
 
@@ -58,6 +60,9 @@ struct ChildEnd {
     bool killed = false;     // died of SIGKILL (the switch struck)
     int exit_code = -1;      // when it ended by itself
     std::vector<std::string> reports;
+
+    // Whether the child reported `line` before it ended.
+    bool said(std::string_view line) const { return std::find(reports.begin(), reports.end(), line) != reports.end(); }
 };
 
 using ChildWork = std::function<void(const ChildRun&)>;
@@ -114,6 +119,23 @@ inline int kill_at_each(core::FileCall kind, core::FileFault how, const std::fun
         ++killed;
         check(n, end);
     }
+    return killed;
+}
+
+// The work run once with nothing armed, to learn where it ends when
+// nothing strikes.
+inline ChildEnd run_untouched(const ChildWork& work) { return run_child(core::FileCall::Write, 0, core::FileFault::Fail, work); }
+
+// kill_at_each for every strike of the table in turn; `check` is told
+// where the run was struck ("torn write #4"). Answers the number of killed
+// runs of each strike, in the table's order.
+inline std::vector<int> kill_at_each_strike(std::span<const Strike> strikes, const std::function<void()>& prepare,
+                                            const ChildWork& work,
+                                            const std::function<void(const std::string&, const ChildEnd&)>& check) {
+    std::vector<int> killed;
+    for (const Strike& s : strikes)
+        killed.push_back(kill_at_each(s.kind, s.how, prepare, work,
+                                      [&](std::uint32_t n, const ChildEnd& end) { check(strike_where(s, n), end); }));
     return killed;
 }
 

@@ -27,7 +27,6 @@ namespace vtl::data {
 namespace {
 
 using core::FileCall;
-using core::FileFault;
 
 struct FileUnderTest {
     int number;
@@ -157,18 +156,6 @@ protected:
     std::map<std::string, std::string> pristine_;
 };
 
-// The kinds of call at which the children die.
-struct Strike {
-    FileCall kind;
-    FileFault how;
-    const char* name;
-};
-constexpr Strike kStrikes[] = {
-    {FileCall::Write, FileFault::Kill, "write"}, {FileCall::Write, FileFault::Torn, "torn write"},
-    {FileCall::Sync, FileFault::Kill, "sync"},   {FileCall::Rename, FileFault::Kill, "rename"},
-    {FileCall::Remove, FileFault::Kill, "remove"}, {FileCall::Open, FileFault::Kill, "open"},
-};
-
 // Writes the working record of `file` through the record command and says
 // so when it is done.
 void command(const test::ChildRun& run, std::uint16_t operation, int file, std::string_view record,
@@ -221,20 +208,16 @@ TEST_F(RecordCrashTest, ASessionOnTwoFilesKilledAtEveryCall) {
                                            linea("A2", "2").substr(0, 10)};
     // Untouched, the work runs to its end.
     restore();
-    const test::ChildEnd whole = test::run_child(FileCall::Write, 0, FileFault::Fail, work);
+    const test::ChildEnd whole = test::run_untouched(work);
     ASSERT_EQ(whole.exit_code, 0);
     ASSERT_EQ(whole.reports.back(), "closed");
-    for (const Strike& s : kStrikes) {
-        const int killed = test::kill_at_each(
-            s.kind, s.how, [this] { restore(); }, work,
-            [&](std::uint32_t n, const test::ChildEnd& end) {
-                const std::string where = std::string(s.name) + " #" + std::to_string(n);
-                const Expected expected = expected_after(end.reports);
-                check_files(where, expected, touched, in_flight(end.reports));
-                reopen_and_add(where, expected, in_flight(end.reports));
-            });
-        EXPECT_GT(killed, 0) << s.name;
-    }
+    const std::vector<int> killed = test::kill_at_each_strike(
+        test::kEveryDiskCall, [this] { restore(); }, work, [&](const std::string& where, const test::ChildEnd& end) {
+            const Expected expected = expected_after(end.reports);
+            check_files(where, expected, touched, in_flight(end.reports));
+            reopen_and_add(where, expected, in_flight(end.reports));
+        });
+    for (std::size_t i = 0; i < killed.size(); ++i) EXPECT_GT(killed[i], 0) << test::kEveryDiskCall[i].name;
 }
 
 TEST_F(RecordCrashTest, AnIndexSaveKilledAtEveryCall) {
@@ -259,19 +242,17 @@ TEST_F(RecordCrashTest, AnIndexSaveKilledAtEveryCall) {
         run.say("closed");
     };
     const std::set<std::string> touched = {"100037", "100074", "200000", "300000"};
-    for (const Strike& s : kStrikes) {
-        const int killed = test::kill_at_each(
-            s.kind, s.how, [this] { restore(); }, work,
-            [&](std::uint32_t n, const test::ChildEnd& end) {
-                const std::string where = std::string(s.name) + " #" + std::to_string(n);
-                // Every change was made before the save began.
-                ASSERT_GE(end.reports.size(), 4u) << where;
-                const Expected expected = expected_after(end.reports);
-                check_files(where, expected, touched, in_flight(end.reports));
-                reopen_and_add(where, expected, in_flight(end.reports));
-            });
-        if (s.kind != FileCall::Open) {
-            EXPECT_GT(killed, 0) << s.name;
+    const std::vector<int> killed = test::kill_at_each_strike(
+        test::kEveryDiskCall, [this] { restore(); }, work, [&](const std::string& where, const test::ChildEnd& end) {
+            // Every change was made before the save began.
+            ASSERT_GE(end.reports.size(), 4u) << where;
+            const Expected expected = expected_after(end.reports);
+            check_files(where, expected, touched, in_flight(end.reports));
+            reopen_and_add(where, expected, in_flight(end.reports));
+        });
+    for (std::size_t i = 0; i < killed.size(); ++i) {
+        if (test::kEveryDiskCall[i].kind != FileCall::Open) {
+            EXPECT_GT(killed[i], 0) << test::kEveryDiskCall[i].name;
         }
     }
 }

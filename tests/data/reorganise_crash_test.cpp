@@ -66,27 +66,16 @@ protected:
 };
 
 TEST_F(ReorganiseCrashTest, KilledAtEachWriteSyncAndRenameItLosesNothing) {
-    struct Case {
-        core::FileCall kind;
-        core::FileFault how;
-    };
-    const Case cases[] = {
-        {core::FileCall::Write, core::FileFault::Kill},
-        {core::FileCall::Write, core::FileFault::Torn},
-        {core::FileCall::Sync, core::FileFault::Kill},
-        {core::FileCall::Rename, core::FileFault::Kill},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE("call kind " + std::to_string(static_cast<int>(c.kind)) + " (" +
-                     std::to_string(static_cast<int>(c.how)) + ")");
+    for (const test::Strike& s : test::kKillWriteSyncRename) {
+        SCOPED_TRACE(s.name);
         const int kills = test::kill_at_each(
-            c.kind, c.how, [this] { prepare(); },
+            s.kind, s.how, [this] { prepare(); },
             [](const test::ChildRun& run) {
                 run.arm();
                 ::_exit(dat_reorganise(kClientes, nullptr) == 0 ? 0 : 1);
             },
-            [this](std::uint32_t n, const test::ChildEnd&) {
-                SCOPED_TRACE("killed at call " + std::to_string(n));
+            [&](std::uint32_t n, const test::ChildEnd&) {
+                SCOPED_TRACE(test::strike_where(s, n));
                 check_pair();
             });
         // Every kind is met by a reorganisation at least once, and the run

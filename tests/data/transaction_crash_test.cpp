@@ -13,8 +13,10 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
+#include <span>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "core/file_service.h"
 #include "data/crash_harness.h"
@@ -27,17 +29,8 @@ namespace {
 using core::FileCall;
 using core::FileFault;
 
-struct Strike {
-    FileCall kind;
-    FileFault how;
-    const char* name;
-};
-constexpr Strike kStrikes[] = {
-    {FileCall::Write, FileFault::Kill, "write"}, {FileCall::Write, FileFault::Torn, "torn write"},
-    {FileCall::Sync, FileFault::Kill, "sync"},   {FileCall::Rename, FileFault::Kill, "rename"},
-    {FileCall::Remove, FileFault::Kill, "remove"}, {FileCall::Open, FileFault::Kill, "open"},
-    {FileCall::Lock, FileFault::Kill, "lock"},
-};
+// The disk calls every save makes, and the lock its journal takes.
+constexpr test::Strike kLockCall[] = {{FileCall::Lock, FileFault::Kill, "lock"}};
 
 class TransactionCrashTest : public test::TransactionTest {
 protected:
@@ -88,22 +81,20 @@ void save_and_close(const test::ChildRun& run) {
 
 TEST_F(TransactionCrashTest, ASaveKilledAtEveryCallIsLeftWholeOrNotAtAll) {
     const Folder pristine = snapshot();
-    const test::ChildEnd whole = test::run_child(FileCall::Write, 0, FileFault::Fail, save_and_close);
+    const test::ChildEnd whole = test::run_untouched(save_and_close);
     ASSERT_EQ(whole.exit_code, 0);
     ASSERT_EQ(whole.reports.back(), "closed");
     const std::map<std::string, std::string> after = files();
     ASSERT_NE(after, before_);
-    for (const Strike& s : kStrikes) {
-        const int killed = test::kill_at_each(
-            s.kind, s.how, [&] { put_back(pristine); }, save_and_close,
-            [&](std::uint32_t n, const test::ChildEnd& end) {
-                const std::string where = std::string(s.name) + " #" + std::to_string(n);
-                const bool committed =
-                    std::find(end.reports.begin(), end.reports.end(), "committed") != end.reports.end();
-                if (committed) reopen_and_check(where, after, after);
+    for (const std::span<const test::Strike> strikes : {std::span<const test::Strike>(test::kEveryDiskCall),
+                                                       std::span<const test::Strike>(kLockCall)}) {
+        const std::vector<int> killed = test::kill_at_each_strike(
+            strikes, [&] { put_back(pristine); }, save_and_close,
+            [&](const std::string& where, const test::ChildEnd& end) {
+                if (end.said("committed")) reopen_and_check(where, after, after);
                 else reopen_and_check(where, before_, after);
             });
-        EXPECT_GT(killed, 0) << s.name;
+        for (std::size_t i = 0; i < strikes.size(); ++i) EXPECT_GT(killed[i], 0) << strikes[i].name;
     }
 }
 
@@ -118,7 +109,7 @@ TEST_F(TransactionCrashTest, ARollbackKilledAtEveryCallIsFinishedByTheNextOpen) 
         put_back(pristine);
         const test::ChildEnd died = test::run_child(FileCall::Write, first, FileFault::Kill, save_and_close);
         if (!died.killed) break;
-        if (std::find(died.reports.begin(), died.reports.end(), "committed") != died.reports.end()) break;
+        if (died.said("committed")) break;
         if (!dir.exists("ROLLBACK.JNL")) continue;
         const Folder left = snapshot();
         for (const FileCall kind : {FileCall::Write, FileCall::Sync, FileCall::Remove}) {

@@ -8,10 +8,10 @@
 // agrees, and no journal.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <fstream>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "data/crash_harness.h"
 #include "data/field_operands.h"
@@ -25,9 +25,6 @@
 namespace vtl::screens {
 namespace {
 
-using core::FileCall;
-using core::FileFault;
-
 constexpr int kArticulos = 2;
 constexpr int kAlbaranes = 5;
 constexpr int kAlbLineas = 6;
@@ -36,17 +33,6 @@ const std::map<std::string, test::PairLayout> kPairs = {
     {"albaranes", {24, {{{0, 6}}, {{6, 6}, {0, 6}}}}},
     {"alblineas", {49, {{{0, 9}}}}},
     {"articulos", {60, {{{0, 10}}, {{10, 30}}}}},
-};
-
-struct Strike {
-    FileCall kind;
-    FileFault how;
-    const char* name;
-};
-constexpr Strike kStrikes[] = {
-    {FileCall::Write, FileFault::Kill, "write"}, {FileCall::Write, FileFault::Torn, "torn write"},
-    {FileCall::Sync, FileFault::Kill, "sync"},   {FileCall::Rename, FileFault::Kill, "rename"},
-    {FileCall::Remove, FileFault::Kill, "remove"}, {FileCall::Open, FileFault::Kill, "open"},
 };
 
 // The files open and the note's texts, as the window sets them up.
@@ -143,32 +129,28 @@ void second_save_in_child(const test::ChildRun& run) {
 
 TEST_F(DocCrashTest, ASecondSaveKilledAnywhereLeavesTheFirstOrTheSecondNote) {
     restore();
-    const test::ChildEnd whole = test::run_child(FileCall::Write, 0, FileFault::Fail, second_save_in_child);
+    const test::ChildEnd whole = test::run_untouched(second_save_in_child);
     ASSERT_EQ(whole.exit_code, 0);
     ASSERT_EQ(whole.reports.back(), "closed");
     const auto second = data_files();
     // The stock moved with the lines.
     ASSERT_NE(second.at("articulos"), first_data().at("articulos"));
     ASSERT_NE(second.at("alblineas"), first_data().at("alblineas"));
-    for (const Strike& s : kStrikes) {
-        const int killed = test::kill_at_each(
-            s.kind, s.how, [this] { restore(); }, second_save_in_child,
-            [&](std::uint32_t n, const test::ChildEnd& end) {
-                const std::string where = std::string(s.name) + " #" + std::to_string(n);
-                core::err_clear();
-                for (int f : {kAlbaranes, kAlbLineas, kArticulos})
-                    ASSERT_LT(data::dat_open(f, 0), core::err::kFirstError) << where;
-                ASSERT_EQ(data::dat_close_all(), 0) << where;
-                const auto now = data_files();
-                const bool saved = std::find(end.reports.begin(), end.reports.end(), "saved") != end.reports.end();
-                if (saved) EXPECT_EQ(now, second) << where;
-                else EXPECT_TRUE(now == first_data() || now == second) << where << ": a mix of both notes";
-                EXPECT_FALSE(dir.exists("ROLLBACK.JNL")) << where;
-                for (const auto& [name, layout] : kPairs)
-                    EXPECT_EQ(test::pair_problem(now.at(name), dir.read(name + ".DIR"), layout), "") << where << " " << name;
-            });
-        EXPECT_GT(killed, 0) << s.name;
-    }
+    const std::vector<int> killed = test::kill_at_each_strike(
+        test::kEveryDiskCall, [this] { restore(); }, second_save_in_child,
+        [&](const std::string& where, const test::ChildEnd& end) {
+            core::err_clear();
+            for (int f : {kAlbaranes, kAlbLineas, kArticulos})
+                ASSERT_LT(data::dat_open(f, 0), core::err::kFirstError) << where;
+            ASSERT_EQ(data::dat_close_all(), 0) << where;
+            const auto now = data_files();
+            if (end.said("saved")) EXPECT_EQ(now, second) << where;
+            else EXPECT_TRUE(now == first_data() || now == second) << where << ": a mix of both notes";
+            EXPECT_FALSE(dir.exists("ROLLBACK.JNL")) << where;
+            for (const auto& [name, layout] : kPairs)
+                EXPECT_EQ(test::pair_problem(now.at(name), dir.read(name + ".DIR"), layout), "") << where << " " << name;
+        });
+    for (std::size_t i = 0; i < killed.size(); ++i) EXPECT_GT(killed[i], 0) << test::kEveryDiskCall[i].name;
 }
 
 }  // namespace

@@ -20,7 +20,14 @@
 #include "expr/language/evaluator.h"
 #include "screens/doc_import.h"
 #include "screens/doc_io.h"
+#include "screens/doc_window.h"
+#include "screens/dispatch.h"
+#include "screens/fonts.h"
+#include "screens/geometry.h"
 #include "screens/param_list.h"
+#include "screens/window_stack.h"
+#include "platform/headless.h"
+#include "platform/ui_session.h"
 
 namespace vtl::screens {
 namespace {
@@ -59,6 +66,10 @@ std::vector<std::string> words(const std::string& text) {
 class DocDocsTest : public test::DataTest {
 protected:
     void TearDown() override {
+        screens::win_reset();
+        platform::headless_layer().set_events(nullptr);
+        platform::headless_layer().reset();
+        platform::ui_session_stop();
         data::rel_unload(0);
         data::field_operands_remove();
         DataTest::TearDown();
@@ -93,6 +104,8 @@ TEST_F(DocDocsTest, TheExamplesSaveWhatTheySay) {
     setup.lines = 3;
     int capacity = 0;
     std::string number;
+    std::string params_text;  // the last params block as written
+    std::string screen;       // the last screen block's name
     int examples = 0;
     for (const Block& b : blocks) {
         const std::vector<std::string> info = words(b.info);
@@ -128,6 +141,7 @@ TEST_F(DocDocsTest, TheExamplesSaveWhatTheySay) {
             std::string params;
             for (const std::string& line : words(b.text)) params += (params.empty() ? "" : ":") + line;
             setup.params = params;
+            params_text = b.text;
             capacity = static_cast<int>(param_int(params, "MAXLIN%"));
         } else if (info[0] == "lines") {
             number = info[1];
@@ -149,12 +163,34 @@ TEST_F(DocDocsTest, TheExamplesSaveWhatTheySay) {
                 ASSERT_EQ(lines_append(list, row), 0) << line;
             }
             ASSERT_EQ(doc_save(setup, list, false), 0) << error_text();
+        } else if (info[0] == "screen") {
+            // The window's form, with the last parameters as its own.
+            screen = info[1];
+            dir.make_file(screen + ".PAN", b.text);
+            dir.make_file(screen + ".PPN", params_text);
+            ASSERT_EQ(core::env_set(core::env::kSettings, core::env::kDocPath, core::strval_of(dir.runtime())), 0);
+        } else if (info[0] == "keys") {
+            // What a person does in that document window, played headless.
+            number = info[1];
+            platform::headless_layer().reset();
+            screens_events_install();
+            win_reset();
+            fonts_clear();
+            font_register(24, 12, 0, "Lucida Console");
+            geom_set_default(80, 24);
+            keymap_set(0);
+            ASSERT_FALSE(platform::action_script().parse(b.text, "documents.md"));
+            // The window loads the files' rules itself, and drops them at its close.
+            data::rel_unload(0);
+            ASSERT_EQ(lnman_main(screen, kDocMenuOptions), 0) << error_text();
+            setup.lines_rule_base = data::rel_rule_count();
+            ASSERT_EQ(data::rel_load(3, dir.runtime(), "VT", core::strval_of("")), 0);
         } else if (info[0] == "stored") {
             EXPECT_EQ(stored(number), b.text);
             ++examples;
         }
     }
-    EXPECT_EQ(examples, 3);
+    EXPECT_EQ(examples, 6);
 }
 
 }  // namespace
