@@ -27,7 +27,12 @@
 // peak memory reported (the child's high-water resident set after each
 // workload, file pages it touched included) is its own.
 //
-//   bench_data_sqlite [--sizes=100000,1000000] [--folder=/tmp/...] [--only=ours|sqlite]
+// Our file is opened exclusively, as a bulk load or a reorganisation holds
+// it (its key lists then keep their key values in memory); --shared opens
+// it for sharing with other processes instead, where every search probes
+// the data file.
+//
+//   bench_data_sqlite [--sizes=100000,1000000] [--folder=/tmp/...] [--only=ours|sqlite] [--shared]
 #include <sqlite3.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -152,6 +157,7 @@ struct Checksum {
 // For profiling the workloads alone: the checks are skipped (and the run
 // says so).
 bool g_no_verify = false;
+bool g_shared = false;  // our file opened for sharing instead of exclusively
 
 using Clock = std::chrono::steady_clock;
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
@@ -203,7 +209,9 @@ public:
         data::declare_key(1, k2);
     }
 
-    bool open() { return data::dat_open(1, 0) < core::err::kFirstError; }
+    bool open() {
+        return data::dat_open(1, g_shared ? 0 : data::open_mode::kExclusive) < core::err::kFirstError;
+    }
     // Closing syncs the data file, writes the index (synced, then the
     // folder) and removes the mark of a file being changed.
     bool close() { return data::dat_close(1) == 0; }
@@ -530,6 +538,8 @@ int main(int argc, char** argv) {
             std::stringstream list(a.substr(8));
             std::string item;
             while (std::getline(list, item, ',')) sizes.push_back(static_cast<std::uint32_t>(std::stoul(item)));
+        } else if (a == "--shared") {
+            g_shared = true;
         } else if (a == "--no-verify") {
             g_no_verify = true;
         } else if (a.rfind("--only=", 0) == 0) {
@@ -539,8 +549,11 @@ int main(int argc, char** argv) {
         }
     }
     std::printf("Records of %zu bytes, two keys; warm cache; one sync per workload (ours at close: data file,\n"
-                "index, folder; SQLite: one transaction, WAL, synchronous=FULL, cache_size=1 GB). SQLite %s.\n\n",
-                kRecord, sqlite3_libversion());
+                "index, folder; SQLite: one transaction, WAL, synchronous=FULL, cache_size=1 GB). SQLite %s.\n"
+                "Our file is open %s.\n\n",
+                kRecord, sqlite3_libversion(),
+                g_shared ? "for sharing (every search probes the data file)"
+                         : "exclusively (its key lists keep their key values)");
     std::map<std::uint32_t, std::vector<Result>> ours, lite;
     bool void_run = false;
     for (std::uint32_t n : sizes) {
@@ -598,8 +611,13 @@ int main(int argc, char** argv) {
     }
     if (g_no_verify) void_run = true;
     if (void_run) std::printf("RUN VOID: the stores did not hold the same records\n");
-    std::printf("find ratio %.2f\n", find_ratio);
-    std::printf("load ratio %.2f\n", load_ratio);
+    // One store alone compares nothing.
+    const auto ratio = [](const char* name, double r) {
+        if (r < 1e300) std::printf("%s %.2f\n", name, r);
+        else std::printf("%s -\n", name);
+    };
+    ratio("find ratio", find_ratio);
+    ratio("load ratio", load_ratio);
     std::printf("worst scaling %.2f\n", worst);
     return void_run ? 1 : 0;
 }

@@ -80,6 +80,7 @@ void dat_index_free(KeyIndex& index) {
     index.keys = 0;
     index.dirty = false;
     index.loaded = false;
+    dat_index_forget_keys(index);
 }
 
 void dat_index_assign(KeyIndex& index, int keys, std::uint32_t n, std::span<const std::uint32_t> lists,

@@ -24,6 +24,7 @@
 #include "core/strval.h"
 #include "core/file_view.h"
 #include "data/file_ctrl.h"
+#include "data/kept_keys.h"
 #include "data/key_list.h"
 
 namespace vtl::data {
@@ -49,6 +50,7 @@ struct KeyIndex {
     bool dirty = false;
     bool loaded = false;
     core::FileView data_view;     // the data file's bytes, for search probes
+    KeptKeys kept;                // the records' key values, while held exclusively
 
     std::uint32_t spare() const { return room - n; }
     std::uint32_t free_spare() const { return free_room - f; }
@@ -129,6 +131,15 @@ struct KeyMoves {
 core::ErrCode dat_index_plan_update(FileRef& ref, std::uint32_t record, std::string_view old_record,
                                     std::string_view new_record, KeyMoves& moves);
 void dat_index_apply_update(FileRef& ref, std::uint32_t record, const KeyMoves& moves, std::uint32_t& entry);
+
+// A file held exclusively keeps its records' key values (kept_keys.h).
+// These keep them in step with the data file: a record just written with
+// these bytes; a record changed in part (its values are read again at its
+// next probe); and everything forgotten (a write that may have reached the
+// file only in part, a rollback).
+void dat_index_record_written(FileRef& ref, std::uint32_t record, std::string_view bytes);
+void dat_index_record_changed(FileRef& ref, std::uint32_t record);
+void dat_index_forget_keys(KeyIndex& index);
 
 // The entry of a record number in key k's list, or kNoEntry.
 inline constexpr std::uint32_t kNoEntry = 0xFFFFFFFF;

@@ -13,14 +13,55 @@ constexpr std::uint64_t kFarSlack = 1u << 20;
 
 }  // namespace
 
-std::uint32_t KeyList::block_at(std::uint32_t position) const {
-    const auto it = std::upper_bound(starts_.begin(), starts_.end(), position);
-    return static_cast<std::uint32_t>(it - starts_.begin()) - 1;
+std::uint32_t KeyList::locate(std::uint32_t position, std::uint32_t& first) const {
+    // The last slot whose blocks before it hold at most `position` entries:
+    // the largest prefix of blocks not past the position, in tree steps.
+    const std::size_t n = order_.size();
+    std::size_t at = 0;
+    std::uint32_t before = 0;
+    std::size_t step = 1;
+    while (step * 2 <= n) step *= 2;
+    for (; step > 0; step /= 2) {
+        if (at + step <= n && before + sums_[at + step] <= position) {
+            at += step;
+            before += sums_[at];
+        }
+    }
+    // `at` blocks hold `before` entries, all before the position.
+    if (at >= n) {
+        // The position is the end of the list: the last block.
+        at = n - 1;
+        before -= static_cast<std::uint32_t>(blocks_[order_[at]].size());
+    }
+    first = before;
+    return static_cast<std::uint32_t>(at);
+}
+
+std::uint32_t KeyList::start_of(std::uint32_t slot) const {
+    std::uint32_t sum = 0;
+    for (std::size_t i = slot; i > 0; i &= i - 1) sum += sums_[i];
+    return sum;
+}
+
+void KeyList::grow_start(std::uint32_t slot, int delta) {
+    for (std::size_t i = slot + 1; i < sums_.size(); i += i & (~i + 1))
+        sums_[i] = static_cast<std::uint32_t>(static_cast<int>(sums_[i]) + delta);
+}
+
+void KeyList::rebuild_starts() {
+    const std::size_t n = order_.size();
+    sums_.assign(n + 1, 0);
+    for (std::size_t i = 1; i <= n; ++i) {
+        sums_[i] += static_cast<std::uint32_t>(blocks_[order_[i - 1]].size());
+        const std::size_t parent = i + (i & (~i + 1));
+        if (parent <= n) sums_[parent] += sums_[i];
+    }
 }
 
 std::uint32_t KeyList::at(std::uint32_t position) const {
-    const std::uint32_t slot = block_at(position);
-    return blocks_[order_[slot]][position - starts_[slot]];
+    std::uint32_t first = 0;
+    const std::uint32_t slot = locate(position, first);
+    return blocks_[order_[slot]][position - first];
 }
 
 std::uint32_t KeyList::new_block() {
@@ -61,8 +102,8 @@ void KeyList::split(std::uint32_t slot) {
     from.resize(half);
     for (std::uint32_t r : to) place(r, other);
     order_.insert(order_.begin() + slot + 1, other);
-    starts_.insert(starts_.begin() + slot + 1, starts_[slot] + static_cast<std::uint32_t>(half));
     renumber_from(slot + 1);
+    rebuild_starts();
 }
 
 void KeyList::drop(std::uint32_t slot) {
@@ -70,8 +111,8 @@ void KeyList::drop(std::uint32_t slot) {
     blocks_[id] = {};
     spare_ids_.push_back(id);
     order_.erase(order_.begin() + slot);
-    starts_.erase(starts_.begin() + slot);
     renumber_from(slot);
+    rebuild_starts();
 }
 
 void KeyList::merge_next(std::uint32_t slot) {
@@ -86,16 +127,17 @@ void KeyList::insert(std::uint32_t position, std::uint32_t record) {
     if (order_.empty()) {
         const std::uint32_t id = new_block();
         order_.push_back(id);
-        starts_.push_back(0);
         slot_[id] = 0;
+        rebuild_starts();
     }
     // The end of the list belongs to the last block.
-    const std::uint32_t slot = position >= size_ ? static_cast<std::uint32_t>(order_.size() - 1) : block_at(position);
+    std::uint32_t first = 0;
+    const std::uint32_t slot = locate(std::min(position, size_), first);
     const std::uint32_t id = order_[slot];
     std::vector<std::uint32_t>& block = blocks_[id];
-    block.insert(block.begin() + (position - starts_[slot]), record);
+    block.insert(block.begin() + (position - first), record);
     ++size_;
-    for (std::size_t s = slot + 1; s < starts_.size(); ++s) ++starts_[s];
+    grow_start(slot, 1);
     if (!scan_ && record < where_.size() && where_[record] != kNoBlock) {
         // Listed twice: positions are found by scanning from now on.
         scan_ = true;
@@ -106,14 +148,15 @@ void KeyList::insert(std::uint32_t position, std::uint32_t record) {
 }
 
 void KeyList::erase(std::uint32_t position) {
-    const std::uint32_t slot = block_at(position);
+    std::uint32_t first = 0;
+    const std::uint32_t slot = locate(position, first);
     const std::uint32_t id = order_[slot];
     std::vector<std::uint32_t>& block = blocks_[id];
-    const auto it = block.begin() + (position - starts_[slot]);
+    const auto it = block.begin() + (position - first);
     if (!scan_ && *it < where_.size()) where_[*it] = kNoBlock;
     block.erase(it);
     --size_;
-    for (std::size_t s = slot + 1; s < starts_.size(); ++s) --starts_[s];
+    grow_start(slot, -1);
     if (block.empty()) {
         drop(slot);
     } else if (block.size() < kBlockMax / 4 && slot + 1 < order_.size() &&
@@ -137,7 +180,7 @@ std::uint32_t KeyList::entry_of(std::uint32_t record) const {
     const std::uint32_t id = where_[record];
     const std::vector<std::uint32_t>& block = blocks_[id];
     const auto it = std::find(block.begin(), block.end(), record);
-    return starts_[slot_[id]] + static_cast<std::uint32_t>(it - block.begin());
+    return start_of(slot_[id]) + static_cast<std::uint32_t>(it - block.begin());
 }
 
 void KeyList::clear() { *this = KeyList{}; }
@@ -157,7 +200,6 @@ void KeyList::assign(std::span<const std::uint32_t> records) {
                            records.begin() + static_cast<std::ptrdiff_t>(to));
         slot_[id] = static_cast<std::uint32_t>(order_.size());
         order_.push_back(id);
-        starts_.push_back(static_cast<std::uint32_t>(from));
         if (scan_) continue;
         for (std::size_t i = from; i < to; ++i) {
             if (where_[records[i]] != kNoBlock) {
@@ -168,6 +210,7 @@ void KeyList::assign(std::span<const std::uint32_t> records) {
             where_[records[i]] = id;
         }
     }
+    rebuild_starts();
 }
 
 void KeyList::copy_to(std::vector<std::uint32_t>& out) const {

@@ -1,10 +1,11 @@
 // One key's list of record numbers in key order, as the key index holds it
-// in memory: blocks of at most kBlockMax entries, the position where each
-// block starts, and for every record number the block that holds it. An
-// insert or a removal moves the entries of one block and the starts of the
-// blocks after it, never the whole list; the entry at a position is found
-// by a binary search of the starts; the position of a record number by its
-// block, without looking at the rest of the list.
+// in memory: blocks of at most kBlockMax entries, the blocks' sizes in a
+// tree of partial sums (so the position where a block starts and the block
+// holding a position are found in a logarithmic number of steps), and for
+// every record number the block that holds it. An insert or a removal moves
+// the entries of one block and updates a logarithmic number of sums, never
+// the whole list; the position of a record number is found by its block,
+// without looking at the rest of the list.
 //
 // A list loaded from a file may name a record number twice or a number far
 // beyond the others; then the list keeps working but finds the position of
@@ -29,8 +30,7 @@ public:
     // The block holding a position (below size()): its entries, and in
     // `first` the position of its first entry.
     std::span<const std::uint32_t> block_of(std::uint32_t position, std::uint32_t& first) const {
-        const std::uint32_t slot = block_at(position);
-        first = starts_[slot];
+        const std::uint32_t slot = locate(position, first);
         return blocks_[order_[slot]];
     }
     // Puts a record number at a position (0 to size()): later entries move up.
@@ -52,7 +52,12 @@ public:
 private:
     static constexpr std::uint32_t kNoBlock = 0xFFFFFFFF;
 
-    std::uint32_t block_at(std::uint32_t position) const;  // index in order_
+    // The slot (index in order_) of the block holding a position, and in
+    // `first` the position of its first entry.
+    std::uint32_t locate(std::uint32_t position, std::uint32_t& first) const;
+    std::uint32_t start_of(std::uint32_t slot) const;  // position of a block's first entry
+    void grow_start(std::uint32_t slot, int delta);  // the block at slot grew (or shrank) by delta
+    void rebuild_starts();                            // after blocks came or went
     std::uint32_t new_block();
     void place(std::uint32_t record, std::uint32_t id);
     void renumber_from(std::uint32_t slot);
@@ -63,7 +68,7 @@ private:
     std::vector<std::vector<std::uint32_t>> blocks_;  // by block id
     std::vector<std::uint32_t> spare_ids_;            // ids of dropped blocks
     std::vector<std::uint32_t> order_;                // block ids in list order
-    std::vector<std::uint32_t> starts_;               // position of each block's first entry
+    std::vector<std::uint32_t> sums_;                 // partial sums of block sizes by slot (a Fenwick tree, 1-based)
     std::vector<std::uint32_t> slot_;                 // block id -> its index in order_
     std::vector<std::uint32_t> where_;                // record number -> block id
     std::uint32_t size_ = 0;

@@ -15,6 +15,7 @@
 #include "data/file_ref.h"
 #include "data/key_index.h"
 #include "data/key_value.h"
+#include "data/lock_file.h"
 #include "data/record_buffer.h"
 #include "data/record_io.h"
 
@@ -22,42 +23,65 @@ namespace vtl::data {
 
 namespace {
 
+// Whether the file's records' key values are kept: only while nobody else
+// can write its data file.
+bool keeps_keys(FileRef& ref) {
+    KeyIndex& index = *ref.index;
+    if (ref.ctrl->lock_held == kNoLockHeld) {
+        index.kept.clear();
+        return false;
+    }
+    if (!index.kept.active()) {
+        std::vector<std::uint32_t> widths;
+        for (int k = 1; k <= index.keys; ++k) {
+            const KeyDecl* key = decl_key(ref.number, k);
+            if (key == nullptr) return false;
+            widths.push_back(key->length());
+        }
+        index.kept.start(widths, dat_data_records(ref.number));
+    }
+    return true;
+}
+
 // Reads the keys of probed records for one search.
 class KeyReader {
 public:
-    KeyReader(FileRef& ref, const KeyDecl& key) : ref_(ref), decl_(key) {}
+    KeyReader(FileRef& ref, const KeyDecl& key, int k) : ref_(ref), decl_(key), k_(k), keep_(keeps_keys(ref)) {}
 
     // Compares the value with the first (value length) bytes of record r's
     // key, as unsigned bytes: *cmp < 0, 0 or > 0 as the value is smaller,
     // equal or greater. 0, or 136 when the record cannot be read.
     ErrCode compare(std::uint32_t r, std::string_view value, int* cmp) {
-        const std::uint32_t l = ref_.length();
-        const core::FileOffset at = static_cast<core::FileOffset>(r) * l;
-        const char* bytes = ref_.index->data_view.bytes(ref_.ctrl->data_handle, at, l);
-        if (bytes == nullptr) {
-            record_.resize(l);
-            const core::FileIo io =
-                core::file_read(ref_.ctrl->data_handle, at, std::span<char>(record_.data(), l), l);
-            if (io.bytes != l) return dat_fail(core::err::kReadError, dat_file_name(ref_.number, FileKind::Data));
-            bytes = record_.data();
+        const char* key = keep_ ? ref_.index->kept.value(k_, r) : nullptr;
+        if (key == nullptr) {
+            const std::uint32_t l = ref_.length();
+            const core::FileOffset at = static_cast<core::FileOffset>(r) * l;
+            const char* bytes = ref_.index->data_view.bytes(ref_.ctrl->data_handle, at, l);
+            if (bytes == nullptr) {
+                record_.resize(l);
+                const core::FileIo io =
+                    core::file_read(ref_.ctrl->data_handle, at, std::span<char>(record_.data(), l), l);
+                if (io.bytes != l) return dat_fail(core::err::kReadError, dat_file_name(ref_.number, FileKind::Data));
+                bytes = record_.data();
+            }
+            if (decl_.part_count == 1) {
+                // A key of one part is compared where it stands.
+                key = bytes + decl_.parts[0].offset;
+            } else {
+                key_value_of(decl_, std::string_view(bytes, l), key_);
+                key = key_.data();
+            }
+            if (keep_) ref_.index->kept.keep(k_, r, std::string_view(key, decl_.length()));
         }
-        if (value.empty()) {
-            *cmp = 0;
-            return core::err::kOk;
-        }
-        // A key of one part is compared where it stands.
-        if (decl_.part_count == 1) {
-            *cmp = std::memcmp(value.data(), bytes + decl_.parts[0].offset, value.size());
-            return core::err::kOk;
-        }
-        key_value_of(decl_, std::string_view(bytes, l), key_);
-        *cmp = std::memcmp(value.data(), key_.data(), value.size());
+        *cmp = value.empty() ? 0 : std::memcmp(value.data(), key, value.size());
         return core::err::kOk;
     }
 
 private:
     FileRef& ref_;
     const KeyDecl& decl_;
+    int k_;
+    bool keep_;
     std::string record_;
     std::string key_;
 };
@@ -69,9 +93,9 @@ std::string_view search_value(std::string_view value, const KeyDecl& key) {
 }
 
 // The search over a list.
-ErrCode search_list(FileRef& ref, const KeyDecl& key, const KeyList& list, std::string_view value,
+ErrCode search_list(FileRef& ref, int k, const KeyDecl& key, const KeyList& list, std::string_view value,
                     SearchMode mode, SearchResult& out) {
-    KeyReader reader(ref, key);
+    KeyReader reader(ref, key, k);
     const std::uint32_t count = list.size();
     std::uint32_t low = 0;
     std::uint32_t high = count;
@@ -136,7 +160,7 @@ ErrCode dat_index_search(FileRef& ref, int key, core::StrVal value, SearchMode m
     KeyIndex& index = *ref.index;
     if (k == nullptr || key > index.keys) return dat_fail_field(ref.number, 0);
     const std::string_view v = search_value(value.view(), *k);
-    if (ErrCode e = search_list(ref, *k, index.lists[key - 1], v, mode, out)) return e;
+    if (ErrCode e = search_list(ref, key, *k, index.lists[key - 1], v, mode, out)) return e;
     index.position = out.position;
     return core::err::kOk;
 }
@@ -156,7 +180,7 @@ ErrCode dat_index_add(FileRef& ref, std::uint32_t& record, std::uint32_t& entry,
         if (key == nullptr) return dat_fail_field(ref.number, 0);
         key_value_of(*key, working, value);
         SearchResult found;
-        if (ErrCode e = search_list(ref, *key, index.lists[k - 1], value, SearchMode::Insert, found)) return e;
+        if (ErrCode e = search_list(ref, k, *key, index.lists[k - 1], value, SearchMode::Insert, found)) return e;
         places[k - 1] = found.status == 0 ? found.position + 1 : found.position;
         if (equal != nullptr) {
             equal->resize(index.keys, false);
@@ -221,7 +245,7 @@ ErrCode dat_index_plan_update(FileRef& ref, std::uint32_t record, std::string_vi
         KeyList& list = index.lists[k - 1];
         list.erase(at);
         SearchResult found;
-        const ErrCode e = search_list(ref, *key, list, new_value, SearchMode::Insert, found);
+        const ErrCode e = search_list(ref, k, *key, list, new_value, SearchMode::Insert, found);
         list.insert(at, record);
         if (e != 0) return e;
         moves.from[k - 1] = at;
@@ -250,5 +274,19 @@ ErrCode dat_index_update(FileRef& ref, std::uint32_t record, std::string_view ol
     dat_index_apply_update(ref, record, moves, entry);
     return core::err::kOk;
 }
+
+void dat_index_record_written(FileRef& ref, std::uint32_t record, std::string_view bytes) {
+    KeyIndex& index = *ref.index;
+    if (!index.kept.active()) return;
+    std::string value;
+    for (int k = 1; k <= index.keys; ++k) {
+        key_value_of(*decl_key(ref.number, k), bytes, value);
+        index.kept.keep(k, record, value);
+    }
+}
+
+void dat_index_record_changed(FileRef& ref, std::uint32_t record) { ref.index->kept.forget(record); }
+
+void dat_index_forget_keys(KeyIndex& index) { index.kept.clear(); }
 
 }  // namespace vtl::data

@@ -120,6 +120,7 @@ ErrCode dat_delete(int file, std::uint8_t flags) {
     const core::FileIo io = core::file_write(ref.ctrl->data_handle,
                                              static_cast<core::FileOffset>(r) * ref.length(), std::string_view(mark, 1));
     if (!io.ok() || io.bytes != 1) return dat_fail(core::err::kWriteError, dat_file_name(ref.number, FileKind::Data));
+    dat_index_record_changed(ref, r);
     if (ErrCode e = dat_index_remove(ref, r)) return store(ref, e);
     dat_buffer(ref.number)[0] = kDeletedMark;
     ref.ctrl->buffer_record = kNoRecord;

@@ -55,11 +55,13 @@ ErrCode dat_write_record(int file, std::uint32_t record) {
     if (!io.ok() || io.bytes != l) {
         // Part of it may have reached the file.
         ref.ctrl->data_bytes = -1;
+        dat_index_forget_keys(*ref.index);
         return name_failure(ref, core::err::kWriteError);
     }
     if (ref.ctrl->data_bytes >= 0) ref.ctrl->data_bytes = std::max<std::int64_t>(ref.ctrl->data_bytes, at + l);
     // The mapping the searches probe sees the record at once.
     ref.index->data_view.grown(ref.ctrl->data_handle, at + l);
+    dat_index_record_written(ref, record, std::string_view(b.data(), l));
     return core::err::kOk;
 }
 

@@ -501,6 +501,7 @@ core::ErrCode txn_rollback() {
     // The indexes in memory follow the data files as they are now.
     for (FileRef& ref : refs) {
         dat_index_forget_data(*ref.index);
+        dat_index_forget_keys(*ref.index);
         ref.ctrl->data_bytes = -1;  // appended records may have been cut off
         if (ref.has_index()) {
             RebuildReport report;

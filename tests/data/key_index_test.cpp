@@ -8,6 +8,7 @@
 #include "data/key_index.h"
 #include "data/key_value.h"
 #include "data/navigation.h"
+#include "data/record_io.h"
 
 namespace vtl::data {
 namespace {
@@ -179,6 +180,60 @@ TEST_F(KeyIndexTest, AnInsertThatCannotBeWrittenLeavesTheIndexAsItWas) {
     EXPECT_EQ(codes(1), "000002");
     ASSERT_EQ(dat_close(kClientes), 0);
     EXPECT_EQ(dir.read("clientes.DIR"), index_bytes({0}, {{1}, {1}}));
+}
+
+}  // namespace
+}  // namespace vtl::data
+
+namespace vtl::data {
+namespace {
+
+// Every kept key value against the record's key as the data file holds it.
+int expect_kept_keys_match(int file) {
+    FileRef ref;
+    EXPECT_EQ(dat_open_ref(file, ref), 0);
+    EXPECT_TRUE(ref.index->kept.active());
+    int kept = 0;
+    const std::uint32_t records = dat_data_records(file);
+    for (int k = 1; k <= ref.index->keys; ++k) {
+        const KeyDecl& key = *decl_key(file, k);
+        for (std::uint32_t r = 0; r < records; ++r) {
+            const char* value = ref.index->kept.value(k, r);
+            if (value == nullptr) continue;
+            ++kept;
+            EXPECT_EQ(dat_read_record(file, r, 2), 0);
+            const std::string want = key_value_of(key, test::str(dat_get_buffer(file, 2)));
+            EXPECT_EQ(std::string(value, key.length()), want) << "key " << k << " record " << r;
+        }
+    }
+    return kept;
+}
+
+TEST_F(KeyIndexTest, OnlyAFileHeldExclusivelyKeepsItsKeyValuesAndTheyFollowEveryWrite) {
+    for (const char* code : {"000300", "000100", "000200"}) ASSERT_EQ(insert(kClientes, cliente(code, "N", "Soria")), 0);
+    ASSERT_EQ(dat_find(kClientes, 1, core::strval_of("000200"), 0), 0);
+    FileRef ref;
+    ASSERT_EQ(dat_open_ref(kClientes, ref), 0);
+    // Shared: another process may write the data file, so every probe reads it.
+    EXPECT_FALSE(ref.index->kept.active());
+    ASSERT_EQ(dat_close(kClientes), 0);
+
+    ASSERT_EQ(dat_open(kClientes, open_mode::kExclusive), 0);
+    ASSERT_EQ(dat_find(kClientes, 2, core::strval_of("Soria"), 0), 0);
+    ASSERT_EQ(dat_find(kClientes, 1, core::strval_of("000200"), 0), 0);
+    // Both searches probed records: their values are kept.
+    EXPECT_GE(expect_kept_keys_match(kClientes), 2);
+    // A rewrite that moves key 2, an insert that appends, a delete (its
+    // first byte marked), and an insert that reuses its number.
+    set_working(kClientes, cliente("000200", "N", "Avila"));
+    ASSERT_EQ(dat_rewrite(kClientes), 0);
+    ASSERT_EQ(insert(kClientes, cliente("000050", "M", "Zamora")), 0);
+    ASSERT_EQ(dat_find(kClientes, 1, core::strval_of("000300"), 0), 0);
+    ASSERT_EQ(dat_delete(kClientes, 0), 0);
+    expect_kept_keys_match(kClientes);
+    ASSERT_EQ(insert(kClientes, cliente("000070", "P", "Lugo")), 0);
+    expect_kept_keys_match(kClientes);
+    EXPECT_EQ(codes(2), "000200,000070,000100,000050");
 }
 
 }  // namespace

@@ -40,6 +40,9 @@ protected:
         ASSERT_EQ(declare_key(kFile, by_kind), 0);
     }
 
+    // Held exclusively, the lists keep their key values in memory.
+    std::uint8_t open_flags_ = 0;
+
     static test::KeyModel model() { return test::KeyModel(kLength, {{{0, 4}}, {{4, 2}, {0, 1}}}); }
 
     // Few codes (long runs of equal keys on key 1), fewer kinds (longer
@@ -84,7 +87,7 @@ protected:
     void run_into(test::KeyModel& m, std::uint32_t seed, int steps) {
         SCOPED_TRACE(seed);
         std::mt19937 rng(seed);
-        ASSERT_EQ(dat_open(kFile, 0), 2);
+        ASSERT_EQ(dat_open(kFile, open_flags_), 2);
         // Mostly inserts at first, so the lists grow long, then a mix.
         for (int step = 0; step < steps; ++step) {
             const unsigned pick = rng() % 100;
@@ -145,7 +148,7 @@ protected:
                 m.refresh();
             } else if (pick < insert_share + 70) {
                 ASSERT_EQ(dat_close(kFile), 0);
-                got = dat_open(kFile, 0);
+                got = dat_open(kFile, open_flags_);
                 want = m.reopen();
             } else {
                 // Read a record by number into the buffer, as a selection does.
@@ -165,7 +168,7 @@ protected:
         EXPECT_EQ(dir.read("model.FD"), m.data);
         EXPECT_EQ(dir.read("model.DIR"), m.index_file);
         // Reopened, the engine reads the same lists back.
-        EXPECT_EQ(dat_open(kFile, 0), m.status);
+        EXPECT_EQ(dat_open(kFile, open_flags_), m.status);
         compare(m, static_cast<std::uint32_t>(steps));
         ASSERT_EQ(dat_close(kFile), 0);
     }
@@ -174,6 +177,16 @@ protected:
 TEST_F(KeyModelTest, RandomSequencesAgreeWithTheModelStepByStep) {
     for (std::uint32_t seed = 1; seed <= 24; ++seed) {
         run(seed, 500);
+        if (HasFailure()) return;
+        std::filesystem::remove(dir.os("model.FD"));
+        std::filesystem::remove(dir.os("model.DIR"));
+    }
+}
+
+TEST_F(KeyModelTest, HeldExclusivelyTheKeptKeyValuesGiveTheSameAnswers) {
+    open_flags_ = open_mode::kExclusive;
+    for (std::uint32_t seed : {5u, 6u, 7u, 8u, 303u}) {
+        run(seed, seed > 100 ? 3000 : 500);
         if (HasFailure()) return;
         std::filesystem::remove(dir.os("model.FD"));
         std::filesystem::remove(dir.os("model.DIR"));
