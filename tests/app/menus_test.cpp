@@ -184,7 +184,8 @@ TEST(RunOption, EachWindowTypeAnswersAsServedOrNotYet) {
         {"\"/RUN:'ExpEval WRITE(\\\"w.txt\\\",0,\\\"escrito\\\")'\"", 0, ""},
         {"\"/RUN:'MantMain CLIENTES'\"", 0, ""},
         {"\"/RUN:'MantMain NADA'\"", 164, "NADA.PAN"},
-        {"\"/RUN:'LnManMain FACTURAS'\"", 163, "Proceso no definido"},
+        {"\"/RUN:'LnManMain ALBARAN'\"", 0, ""},
+        {"\"/RUN:'LnManMain FACTURAS'\"", 164, "FACTURAS.PAN"},
         {"\"/RUN:'Report LISTCLI'\"", 163, "Proceso no definido"},
         // The backup window with nobody to choose its folder; a mode it lacks.
         {"\"/RUN:'Copy 0'\"", 0, "Cancelado por el usuario"},
