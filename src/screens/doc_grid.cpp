@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "core/arena.h"
+#include "expr/formatting/format_value.h"
 #include "expr/stores/sysvars.h"
 #include "platform/key_actions.h"
 #include "screens/controls.h"
@@ -60,9 +62,25 @@ std::string row_from_fields(const Doc& w) {
     return row;
 }
 
-std::vector<std::string> cells_of(const LineList& list, std::string_view row) {
+// A row's cells as the grid shows them: numbers in their display form (the
+// locale's separators, the type's decimals), as the line's controls show
+// them; other texts as stored.
+std::vector<std::string> cells_of(const Doc& w, std::string_view row) {
+    const LineList& list = w.d->lines;
     std::vector<std::string> out;
-    for (int k = 1; k <= static_cast<int>(list.columns.size()); ++k) out.push_back(lines_cell(list, row, k));
+    for (int k = 1; k <= static_cast<int>(list.columns.size()); ++k) {
+        std::string text = lines_cell(list, row, k);
+        const ScreenField& field = field_at(*w.def, w.d->line_fields[static_cast<std::size_t>(k) - 1]);
+        if (numeric(field.type) && text.find_first_not_of(' ') != std::string::npos) {
+            const core::ScratchScope scope;
+            const core::StrVal shown = expr::fmt_display(field.type, core::strval_of(text), field.disp_width);
+            if (core::strval_error_of(shown) == core::err::kOk) {
+                text = std::string(shown.view());
+                text.erase(0, std::min(text.find_first_not_of(' '), text.size()));
+            }
+        }
+        out.push_back(std::move(text));
+    }
     return out;
 }
 
@@ -131,7 +149,7 @@ void doc_grid_fill(int state) {
     const Doc w = doc_of(state);
     if (!w.ok() || !platform::window_layer().control_exists(w.s->window, grid_control(kDocGrid))) return;
     std::vector<std::vector<std::string>> rows;
-    for (int line = 1; line <= w.d->lines.count; ++line) rows.push_back(cells_of(w.d->lines, w.d->lines.row(line)));
+    for (int line = 1; line <= w.d->lines.count; ++line) rows.push_back(cells_of(w, w.d->lines.row(line)));
     grid_set_rows(w.s->window, kDocGrid, rows);
     show_position(w);
 }
@@ -155,7 +173,7 @@ core::ErrCode doc_line_write_back(int state) {
     if (list.current < 1 || list.current > list.count) return cerr::kOk;
     const std::string row = row_from_fields(w);
     if (const core::ErrCode e = lines_store(list, list.current, row)) return e;
-    const std::vector<std::string> cells = cells_of(list, list.row(list.current));
+    const std::vector<std::string> cells = cells_of(w, list.row(list.current));
     grid_set_row(w.s->window, kDocGrid, list.current - 1, cells);
     if (const core::ErrCode e = doc_totals_show(state)) return e;
     if (list.kind != DocMode::Navigation || lines_row_blank(list.row(list.current))) return cerr::kOk;
@@ -163,7 +181,7 @@ core::ErrCode doc_line_write_back(int state) {
     // one is blanked and stays current.
     const core::ErrCode written = doc_nav_write_line(w.d->setup, list, list.current, lines_key(*w.d));
     if (written == cerr::kBadData) {
-        grid_set_row(w.s->window, kDocGrid, list.current - 1, cells_of(list, list.row(list.current)));
+        grid_set_row(w.s->window, kDocGrid, list.current - 1, cells_of(w, list.row(list.current)));
         if (const core::ErrCode e = doc_line_load(state)) return e;
     }
     return written >= cerr::kCancelled ? written : cerr::kOk;

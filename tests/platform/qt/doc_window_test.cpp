@@ -118,6 +118,9 @@ TEST_F(QtDocWindow, TheNotesLinesFillTheGrid) {
         EXPECT_EQ(table->item(row, 0)->text().trimmed().toStdString(), articles[row]) << row;
     }
     EXPECT_EQ(table->item(1, 1)->text().trimmed().toStdString(), "2");
+    // Numbers read as the line's controls show them: C100's price is
+    // stored "6.5" and shown with its type's two decimals.
+    EXPECT_EQ(table->item(3, 2)->text().trimmed().toStdString(), "6.50");
 }
 
 TEST_F(QtDocWindow, TheLineControlsLieOverTheCurrentRowAndFollowIt) {
@@ -213,7 +216,7 @@ TEST(QtDocWindowShot, UnderAVirtualDisplayANoteWithThreeLinesIsWrittenToAPicture
     const std::size_t last_rows = t.rfind("rows 1 3200 ");
     ASSERT_NE(last_rows, std::string::npos) << t;
     EXPECT_EQ(t.compare(last_rows, 14, "rows 1 3200 3\n"), 0) << t.substr(last_rows);
-    for (const char* shown : {"text 1 2002 \"Ferreter\xC3\xAD" "a L\xC3\xB3pez S.L.\"", "\"LIB-00012\" \"1\" \"6.50\"",
+    for (const char* shown : {"text 1 2002 \"Ferreter\xC3\xAD" "a L\xC3\xB3pez S.L.\"", "\"LIB-00012\" \"1\" \"6,50\"",
                               "text 1 2008 \"52,90\"", "button 0,1 0x1 \"Cancelar\"", "\"Modo Impr.\""})
         EXPECT_NE(t.find(shown), std::string::npos) << shown << "\n" << t;
     std::filesystem::remove_all(dir);
