@@ -21,6 +21,7 @@
 #include "expr/stores/var_store.h"
 #include "screens/context.h"
 #include "screens/doc_event.h"
+#include "screens/field_store.h"
 #include "screens/param_list.h"
 
 namespace vtl::screens {
@@ -300,6 +301,26 @@ ErrCode doc_totals(const DocSetup& setup, LineList& list) {
     return core::err::kOk;
 }
 
+ErrCode doc_check_lines(const DocSetup& setup, LineList& list) {
+    const std::string alarm = param_read(setup.params, "ALARMLINS$");
+    if (alarm.find_first_not_of(' ') == std::string::npos) return core::err::kOk;
+    for (int line = 1; line <= list.count; ++line) {
+        std::string row(list.row(line));
+        expr::sysvar_set(expr::SysVar::LNum, static_cast<std::int16_t>(line));
+        ErrCode e = core::err::kOk;
+        {
+            const RowScope scope(list, row);
+            e = alarm_check(alarm);
+        }
+        if (e != core::err::kOk) {
+            list.current = line;
+            lines_publish(list);
+            return e;
+        }
+    }
+    return core::err::kOk;
+}
+
 ErrCode doc_save(const DocSetup& setup, LineList& list, bool header_changed, std::string_view header_key) {
     lines_drop_blank(list);
     if (list.count == 0) return core::err::kNoData;
@@ -311,6 +332,7 @@ ErrCode doc_save(const DocSetup& setup, LineList& list, bool header_changed, std
     }
     if (!list.changed && !header_changed && buffer_holds_record(setup.header)) return core::err::kOk;
     if (ErrCode e = doc_totals(setup, list)) return e;
+    if (ErrCode e = doc_check_lines(setup, list)) return e;
     if (ErrCode e = doc_event(setup.params, DocEvent::Check)) return e;
     data::txn_begin();
     ErrCode result = write_header(setup);

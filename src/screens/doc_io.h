@@ -79,10 +79,16 @@ core::ErrCode doc_run_on_row(const LineList& list, std::string& row, std::string
 // false, or a failure.
 core::ErrCode doc_condition_on_row(const LineList& list, std::string& row, std::string_view condition);
 
+// Checks every line against ALARMLINS$, read as a field's ALARM$ (a
+// condition, optionally after a quoted error text) with the line's fields
+// named: the first line that fails becomes the current line and its
+// failure (126 with the text, or the code it gives) is the answer.
+core::ErrCode doc_check_lines(const DocSetup& setup, LineList& list);
+
 // Saves the document: blank lines dropped, then 127 with no lines, 168
 // when it was read with more lines than the list holds, nothing when
 // neither the lines nor the header changed (`header_changed`); otherwise
-// the totals, CHECK, one transaction writing the header and the lines,
+// the totals, the lines' check (doc_check_lines), CHECK, one transaction writing the header and the lines,
 // then SAVE. `header_key` is the key the lines belong to (empty: the
 // header's key 1 once written). The first failure or status is the answer;
 // a failure leaves the files as they were and the list as it is.

@@ -235,10 +235,7 @@ core::ErrCode fields_recompute_all(int state, std::uint16_t flags) {
     return cerr::kOk;
 }
 
-core::ErrCode field_check(int state, int field) {
-    Target t;
-    if (!target(state, field, &t)) return cerr::kOk;
-    std::string_view entry = def_text(*t.def, t.field->alarm_expr);
+core::ErrCode alarm_check(std::string_view entry) {
     while (!entry.empty() && entry.front() == ' ') entry.remove_prefix(1);
     if (entry.empty()) return cerr::kOk;
     std::string message;
@@ -262,6 +259,12 @@ core::ErrCode field_check(int state, int field) {
     if (result == 1) return cerr::kOk;
     if (result >= 2 && result <= 0xFFFF) return static_cast<core::ErrCode>(result);
     return core::env_set_error_text(cerr::kBadData, core::strval_of(message), false);
+}
+
+core::ErrCode field_check(int state, int field) {
+    Target t;
+    if (!target(state, field, &t)) return cerr::kOk;
+    return alarm_check(def_text(*t.def, t.field->alarm_expr));
 }
 
 std::string quote_value(std::string_view value) {

@@ -61,6 +61,10 @@ core::ErrCode fields_recompute_all(int state, std::uint16_t flags);
 // The field's ALARM$: 0 when it passes (or has none), 126 with the alarm's
 // text, or the code an entry gives (2 and up).
 core::ErrCode field_check(int state, int field);
+// One validation entry as ALARM$ reads it: a condition, optionally after a
+// quoted text that becomes the error text; 1 passes (0 answered), 0 fails
+// with 126, 2 and up is that code; an empty entry passes.
+core::ErrCode alarm_check(std::string_view entry);
 
 // The fields' stored texts, each quoted ("'" unless it holds one), joined
 // with ",".

@@ -293,6 +293,27 @@ TEST_F(DocIoTest, AFailingCheckStopsTheSaveBeforeAnythingIsWritten) {
     EXPECT_EQ(disk(), before);
 }
 
+TEST_F(DocIoTest, ALineThatFailsALARMLINSStopsTheSaveOnThatLine) {
+    setup_.params += " ALARMLINS$=\"'Cantidad a cero'_CAN#>0\"";
+    LineList list = new_list();
+    new_header("000101", "C001");
+    add_line(list, "PAN", "1", "1.20");
+    add_line(list, "SAL", "0", "0.80");
+    add_line(list, "ACEITE", "2", "4.50");
+    EXPECT_EQ(doc_save(setup_, list, true), core::err::kBadData);
+    EXPECT_EQ(error_text(), "Cantidad a cero");
+    EXPECT_EQ(list.current, 2);
+    EXPECT_EQ(stored_lines("000101"), "");
+    EXPECT_EQ(stock("SAL"), "20");
+    EXPECT_FALSE(dir.exists("ROLLBACK.JNL"));
+    // Mended, the note is saved.
+    std::string row(list.row(2));
+    lines_set_cell(list, row, 2, "3");
+    ASSERT_EQ(lines_store(list, 2, row), 0);
+    EXPECT_EQ(doc_save(setup_, list, true), 0) << error_text();
+    EXPECT_EQ(stored_lines("000101"), "1 PAN 1 1.2|2 SAL 3 2.4|3 ACEITE 2 9|");
+}
+
 TEST_F(DocIoTest, AFalseWriteConditionMeansNoRecordForThatLine) {
     setup_.params = "WRITECABS$='TOTAL{albaranes}=0,,NONE,' "
                     "WRITELINS$='NUMERO{lineas}=NUMERO{albaranes};N_LINE{lineas}=_LNUM;ARTICULO{lineas}=_ART$;"
