@@ -163,7 +163,8 @@ core::ErrCode build(std::string_view args, int options, int* state_out) {
     int cols = 0;
     int rows = 0;
     layout(*screen_def_at(def), &cols, &rows);
-    geom_set_override(cols, rows);
+    const std::vector<std::string> captions = toolbar_set_captions(kToolbarSet, cols);
+    geom_set_override(std::max(cols, toolbar_min_cols(captions)), rows);
     geom_set_margins(0, 1, 1, -1);
 
     WindowRuntime runtime;
@@ -233,8 +234,7 @@ core::ErrCode build(std::string_view args, int options, int* state_out) {
     }
     if (const core::ErrCode e = screen_apply_set(*screen_state_at(state), d.params)) return e;
     screen_def_at(def)->toolbar_set = kToolbarSet;
-    if (const core::ErrCode e = toolbar_create(window, toolbar_set_actions(kToolbarSet),
-                                               toolbar_set_captions(kToolbarSet, cols), false, false))
+    if (const core::ErrCode e = toolbar_create(window, toolbar_set_actions(kToolbarSet), captions, false, false))
         return e;
     if (const core::ErrCode e =
             status_row_create(window, status_option::kKeyButton | status_option::kPosition | status_option::kTitle,

@@ -349,6 +349,19 @@ TEST_F(DocWin, TheFastFindShowsTheNoteItsFormFinds) {
     EXPECT_EQ(d().header_key, "000100");
 }
 
+TEST_F(DocWin, EveryToolbarCaptionFitsItsButton) {
+    ASSERT_EQ(open("ALBARAN"), 0) << error_text();
+    int seen = 0;
+    for (int id = control_id::kToolbar; id < control_id::kToolbar + 100; ++id) {
+        const platform::HeadlessControl* b = layer().control_record(window, id);
+        if (b == nullptr) continue;
+        ++seen;
+        EXPECT_GE(b->def.rect.width, static_cast<int>(b->def.text.size()) * font_cell_width()) << b->def.text;
+        EXPECT_LE(b->def.rect.x + b->def.rect.width, geom_client_width()) << b->def.text;
+    }
+    EXPECT_EQ(seen, 8);
+}
+
 TEST_F(DocWin, AScreenWithoutALinesFileOrN_LINEIsRefusedAtOpening) {
     variant("ALBSIN", "FILEDEF$=\"albaranes;NUMERO,albaranes;CLIENTE,,,,,albaranes;TOTAL,albaranes\"\n");
     variant("ALBCLI", "FILEDEF$=\"albaranes;NUMERO,albaranes;CLIENTE,,,,,albaranes;TOTAL,albaranes,clientes\"\n");
