@@ -17,6 +17,8 @@
 #include "core/hooks.h"
 #include "data/navigation.h"
 #include "data/open_set.h"
+#include "data/record_command.h"
+#include "data/selections.h"
 #include "data/shop_fixture.h"
 #include "expr/language/evaluator.h"
 #include "platform/headless.h"
@@ -347,6 +349,24 @@ TEST_F(DocWin, TheFastFindShowsTheNoteItsFormFinds) {
     EXPECT_EQ(layer().text(window, field_control(2)), "000002");
     EXPECT_EQ(d().lines.count, 4);
     EXPECT_EQ(d().header_key, "000100");
+}
+
+TEST_F(DocWin, ReadingANoteRunsItsHeaderStatementsOverEveryHeaderOfItsKey) {
+    // Key 2 (the customer's notes) with IK$(2) naming customer 000002, who
+    // has two notes once 000101 is added beside 000100.
+    variant("ALBCAB", "READCABS$=\"N=N+1;SEEN$=SEEN$+NUMERO{albaranes},AFTER$=SEEN$+'/'+NUMERO{albaranes}\"\n"
+                      "IK$(2)=\"'000002'\"\n");
+    ASSERT_EQ(open("ALBCAB"), 0) << error_text();
+    ASSERT_EQ(eval("FILEFIND('000100';{albaranes});NUMERO{albaranes}='000101'"), "000101");
+    ASSERT_EQ(data::dat_command(data::command_flag::kInsert | data::command_flag::kNoRules, 5, core::strval_empty(),
+                                core::strval_empty()),
+              0);
+    play("click 3101\ntype 000101\nkey Tab\ntype 000002\nkey Enter\n");
+    EXPECT_EQ(eval("N"), "2");
+    EXPECT_EQ(eval("AFTER$"), "000100000101/000100");   // entry 2 runs last, on the note found
+    EXPECT_EQ(layer().text(window, field_control(1)), "000100");
+    EXPECT_EQ(d().lines.count, 4);
+    EXPECT_EQ(data::dat_select_count(5), 0u);
 }
 
 TEST_F(DocWin, EveryToolbarCaptionFitsItsButton) {
