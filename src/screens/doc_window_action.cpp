@@ -17,7 +17,9 @@
 //   25+101       the key button: back to search mode, or the next key
 //   28, 29       the window closes
 //   36           the totals
-//   38           a field entered: the mode follows its zone
+//   38           a field entered: the mode follows its zone; entering a
+//                key field with BEGINFLD% first copies the fields up to
+//                BEGINFLD% into the record
 //   41           find by key: a hit shows the stored document, a miss on
 //                key 1 starts a new document with that key
 //   1, 2, 31, 32 field navigation; in the lines, past the last line field
@@ -108,6 +110,20 @@ bool typed_unstored(int state) {
     std::string_view now = stored.view();
     while (!now.empty() && now.back() == ' ') now.remove_suffix(1);
     return now != field_text(*w.s, field);
+}
+
+// With a document-type field, the fields up to it go into the header
+// record when a key field is entered, so that the key is found beside them.
+core::ErrCode header_fields_to_record(int state) {
+    const Doc w = doc_of(state);
+    if (doc_zone_part(w.s->mode) != doc_zone::kKey || param_read(w.def->params, "BEGINFLD%").empty())
+        return cerr::kOk;
+    const int last = std::min(w.def->begin_field + 1, w.def->field_count);
+    for (int f = 1; f <= last; ++f) {
+        const std::string text = field_text(*screen_state_at(state), f);
+        if (const core::ErrCode e = field_store(state, f, text, store_flag::kWriteThrough)) return e;
+    }
+    return cerr::kOk;
 }
 
 // The focused input's text goes into its field before an action from a
@@ -515,6 +531,8 @@ core::ErrCode doc_action(int state, int action) {
             if (in_lines(*w.s)) expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatLines, true);
             screen_field_entered(*w.s);
             doc_follow_zone(*w.s);
+            if (const core::ErrCode e = header_fields_to_record(state)) return e;
+            w = doc_of(state);
             return doc_type_list_follow(w.d->type_list, state, w.s->cur_field);
         case kFindByKey: return find_by_key(state);
         case kSave: return save(state);

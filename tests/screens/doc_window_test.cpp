@@ -28,6 +28,7 @@
 #include "screens/dispatch.h"
 #include "screens/doc_event.h"
 #include "screens/doc_window.h"
+#include "screens/field_store.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/screen_def.h"
@@ -367,6 +368,22 @@ TEST_F(DocWin, ReadingANoteRunsItsHeaderStatementsOverEveryHeaderOfItsKey) {
     EXPECT_EQ(layer().text(window, field_control(1)), "000100");
     EXPECT_EQ(d().lines.count, 4);
     EXPECT_EQ(data::dat_select_count(5), 0u);
+}
+
+TEST_F(DocWin, EnteringAKeyFieldPutsTheFieldsUpToTheTypeFieldIntoTheRecord) {
+    // The note's number is the type field; on key 2 the customer is a key
+    // field. The number is shown as a recompute shows it, the record not
+    // written, when the focus comes from the grid to the customer.
+    variant("ALBBEG", "BEGINFLD%=1\n");
+    ASSERT_EQ(open("ALBBEG"), 0) << error_text();
+    for (int clicks = 0; clicks < 2 && s().key_index != 2; ++clicks) play("click 3101\n");
+    ASSERT_EQ(s().key_index, 2);
+    layer().focus_control(window, control_id::kListView);
+    ASSERT_EQ(field_store(state, 1, "000100", store_flag::kControl | store_flag::kBuffer), 0);
+    ASSERT_EQ(eval("NUMERO{albaranes}"), "      ");
+    layer().focus_control(window, field_control(2));
+    EXPECT_EQ(s().mode & 7, 2);
+    EXPECT_EQ(eval("NUMERO{albaranes}"), "000100");
 }
 
 TEST_F(DocWin, EveryToolbarCaptionFitsItsButton) {
