@@ -51,6 +51,7 @@
 #include "screens/doc_type_list.h"
 #include "screens/doc_window.h"
 #include "screens/doc_zones.h"
+#include "screens/field_focus.h"
 #include "screens/field_store.h"
 #include "screens/field_window.h"
 #include "screens/maint_action.h"
@@ -86,31 +87,12 @@ Doc doc_of(int state) { return doc_view(state); }
 
 bool failed(core::ErrCode e) { return e >= cerr::kFirstError; }
 
-int field_of_control(platform::ControlId id) { return input_control(id) ? id - 1999 : 0; }
-
 int current_field(const ScreenState& s) {
     const int focused = field_of_control(platform::window_layer().focused_control(s.window));
     return focused != 0 ? focused : s.cur_field;
 }
 
-
 bool in_lines(const ScreenState& s) { return doc_zone_part(s.mode) == doc_zone::kLines; }
-
-// Whether the focused input holds a text its field does not (typed and
-// not yet stored).
-bool typed_unstored(int state) {
-    Doc w = doc_of(state);
-    const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
-    if (field < 1 || field > w.def->field_count || !maint_field_allowed(*w.s, field)) return false;
-    const std::string text = platform::window_layer().text(w.s->window, field_control(field));
-    const ScreenField& f = w.def->fields[static_cast<std::size_t>(field) - 1];
-    const core::ScratchScope scope;
-    const core::StrVal stored = expr::fmt_store(f.type, core::strval_of(text), f.buf_width);
-    if (core::strval_error_of(stored) != cerr::kOk) return true;
-    std::string_view now = stored.view();
-    while (!now.empty() && now.back() == ' ') now.remove_suffix(1);
-    return now != field_text(*w.s, field);
-}
 
 // With a document-type field, the fields up to it go into the header
 // record when a key field is entered, so that the key is found beside them.
@@ -124,16 +106,6 @@ core::ErrCode header_fields_to_record(int state) {
         if (const core::ErrCode e = field_store(state, f, text, store_flag::kWriteThrough)) return e;
     }
     return cerr::kOk;
-}
-
-// The focused input's text goes into its field before an action from a
-// button, as a click does not leave the field on every platform.
-core::ErrCode read_back(int state) {
-    if (!typed_unstored(state)) return cerr::kOk;
-    Doc w = doc_of(state);
-    const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
-    const std::string text = platform::window_layer().text(w.s->window, field_control(field));
-    return field_store(state, field, text, store_flag::kTyped);
 }
 
 // The fields that take input in the window's mode, in edit order; a
@@ -273,7 +245,7 @@ core::ErrCode navigate(int state, int step, bool by_row) {
 bool may_drop_changes(int state) {
     // In search mode the form holds what to find, nothing to lose.
     if (doc_view(state).s->mode == maint_mode::kSearch) return true;
-    if (!doc_changed(state) && !typed_unstored(state)) return true;
+    if (!doc_changed(state) && !maint_typed_unstored(state)) return true;
     return shell::confirm(shell::msg("0018").view()) == 1;
 }
 
@@ -380,7 +352,7 @@ core::ErrCode fast_find(int state) {
 }
 
 core::ErrCode save(int state) {
-    if (const core::ErrCode e = read_back(state)) return e;
+    if (const core::ErrCode e = maint_read_back(state)) return e;
     Doc w = doc_of(state);
     if (in_lines(*w.s))
         if (const core::ErrCode e = doc_line_write_back(state)) return e;
@@ -521,7 +493,7 @@ core::ErrCode doc_action(int state, int action) {
     switch (platform::action_of(action)) {
         case act::kEscape: return escape(state, true);
         case act::kMaintenance: {
-            if (const core::ErrCode e = read_back(state)) return e;
+            if (const core::ErrCode e = maint_read_back(state)) return e;
             return maintenance(state, platform::action_parameter(action));
         }
         case act::kSystemClose:
