@@ -68,12 +68,12 @@ namespace {
 namespace cerr = core::err;
 namespace act = platform::action;
 namespace maint = platform::maint;
+using maint_code::kCloseResult;
+using maint_code::kFindByKey;
+using maint_code::kSave;
+using maint_code::kWindowClosed;
 
-constexpr core::ErrCode kCloseResult = 0x18;
 constexpr int kTotals = 36;
-constexpr int kFindByKey = 41;
-constexpr int kSave = 42;
-constexpr int kWindowClosed = 29;
 constexpr int kFastFindOptions = 2;
 constexpr int kFastFindHook = 8;
 constexpr int kScrStatLines = 32;

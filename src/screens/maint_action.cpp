@@ -38,12 +38,12 @@ namespace {
 namespace cerr = core::err;
 namespace act = platform::action;
 namespace maint = platform::maint;
+using maint_code::kCloseResult;
+using maint_code::kFindByKey;
+using maint_code::kSave;
+using maint_code::kWindowClosed;
 
-constexpr core::ErrCode kCloseResult = 0x18;
 constexpr int kNextKey = 27;
-constexpr int kFindByKey = 41;
-constexpr int kSave = 42;
-constexpr int kWindowClosed = 29;
 constexpr std::uint8_t kSearchForward = data::move_flag::kNext | data::move_flag::kScanFirst;
 constexpr std::uint8_t kSearchBackward = data::move_flag::kPrevious | data::move_flag::kScanFirst;
 
