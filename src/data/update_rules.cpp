@@ -68,6 +68,12 @@ void rel_unload(int count) {
         if (ctrl.relation_base != kNoRelationBase && ctrl.relation_base >= count) ctrl.relation_base = kNoRelationBase;
 }
 
+int rel_base(int file) {
+    FileRef ref;
+    if (dat_ref(file, ref) != 0 || ref.ctrl->relation_base == kNoRelationBase) return -1;
+    return ref.ctrl->relation_base;
+}
+
 int rel_rule_count() { return static_cast<int>(data_context().rules.size()); }
 
 std::string_view rel_rule(int slot) {

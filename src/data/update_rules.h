@@ -30,6 +30,10 @@ inline constexpr std::int16_t kAuxSqlRules = 2048;
 // missing rules file loads none. 0, or the read's failure (nothing kept).
 ErrCode rel_load(int file, std::string_view folders, std::string_view prefix, StrVal param);
 
+// Where a file's rules begin in the rule table (rule n of the file is slot
+// base + n), whoever loaded them; -1 when the file has none loaded.
+int rel_base(int file);
+
 // Drops the table's slots from `count` on; files whose rules began there
 // or later are no longer loaded.
 void rel_unload(int count);

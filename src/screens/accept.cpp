@@ -575,7 +575,11 @@ void form_free(int state) {
     runtime_remove(runtime);
     screen_def_release(def);
     core::env_truncate(kParamStack, depth);
-    if (opened) data::dat_open_set_restore();
+    // Putting the files back closes the window's own: a failure there (an
+    // index that cannot be saved) is shown, never passed over; the file's
+    // mark has its index rebuilt at the next open.
+    if (opened)
+        if (const core::ErrCode e = data::dat_open_set_restore()) shell::error_show(e);
     geom_reset_override();
 }
 

@@ -140,12 +140,15 @@ core::ErrCode document_setup(int state) {
     d.have_rules = true;
     {
         const core::ScratchScope scope;
-        d.setup.header_rule_base = data::rel_rule_count();
         if (const core::ErrCode e = data::rel_load(def.main_file, folders, prefix,
                                                    core::strval_of(param_read(def.params, "RELOPT%"))))
             return e;
-        d.setup.lines_rule_base = data::rel_rule_count();
         if (const core::ErrCode e = data::rel_load(lines, folders, prefix, core::strval_empty())) return e;
+        // A file whose rules were already loaded (by another window on the
+        // same files) keeps them where they are: the window's rule numbers
+        // count from there, so its saves move the stock all the same.
+        d.setup.header_rule_base = std::max(data::rel_base(def.main_file), 0);
+        d.setup.lines_rule_base = std::max(data::rel_base(lines), 0);
     }
     return cerr::kOk;
 }

@@ -5,10 +5,10 @@
 // After every kill a read-write open of the three files leaves the header,
 // lines and articles files (data and index) byte for byte as after the
 // first script or as after the second, never a mix, with indexes that
-// agree and no journal. With each write failing instead, every failure
-// inside the save is shown and leaves the first copy and the note on
-// screen; a failed index save as the window closes leaves the second copy
-// and a mark, so the next open rebuilds that index.
+// agree and no journal. With each write failing instead, every failure is
+// shown: one inside the save leaves the first copy and the note on screen;
+// a failed index save as the window closes leaves the second copy and a
+// mark, so the next open rebuilds that index.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -147,7 +147,7 @@ std::string after_the_box(const std::string& transcript) {
 
 TEST_F(DocumentCrash, EveryFailedWriteIsShownAndOneInsideTheSaveKeepsTheFirstCopyAndTheNote) {
     int failed_in_save = 0;
-    int unshown = 0;
+    int failed_at_close = 0;
     std::uint32_t n = 1;
     for (;; ++n) {
         ASSERT_LT(n, 300u);
@@ -156,16 +156,20 @@ TEST_F(DocumentCrash, EveryFailedWriteIsShownAndOneInsideTheSaveKeepsTheFirstCop
         const RunResult r = run_note("note2.txt", fault);
         const std::string copy = which(note_files(shop_.path()), first_, second_);
         const std::string transcript = read(shop_.path() + "/t.txt");
-        if (r.text.find("Error de Escritura") == std::string::npos) {
+        if (r.text.find("Alerta de Mensaje Fatal") == std::string::npos) {
             const bool marked = std::any_of(kPairs.begin(), kPairs.end(), [&](const auto& pair) {
                 return fs::exists(shop_.path() + "/" + pair.first + ".DRT");
             });
             // Past the last write: nothing failed and the note is saved.
             if (!marked && copy == "second") break;
-            // An index save that fails as the window closes is not shown
-            // yet; its mark makes the next open rebuild the index, so the
-            // note is still whole and saved.
-            ++unshown;
+            ADD_FAILURE() << fault << ": a failed write was not shown\n" << r.text;
+            continue;
+        }
+        if (r.text.find("Error de Escritura") == std::string::npos) {
+            // An index that cannot be saved as the window closes is shown;
+            // its mark makes the next open rebuild the index, so the note
+            // is still whole and saved.
+            ++failed_at_close;
             reopen(fault);
             expect_whole(fault);
             EXPECT_EQ(note_files(shop_.path()), second_) << fault;
@@ -186,7 +190,7 @@ TEST_F(DocumentCrash, EveryFailedWriteIsShownAndOneInsideTheSaveKeepsTheFirstCop
         EXPECT_EQ(transcript.compare(rows, 14, "rows 1 3200 2\n"), 0) << fault << "\n" << transcript.substr(rows);
     }
     EXPECT_GT(failed_in_save, 0);
-    EXPECT_LT(unshown, failed_in_save);
+    EXPECT_GT(failed_at_close, 0);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "data/record_command.h"
 #include "data/selections.h"
 #include "data/shop_fixture.h"
+#include "data/update_rules.h"
 #include "expr/language/evaluator.h"
 #include "platform/headless.h"
 #include "platform/key_actions.h"
@@ -397,6 +398,21 @@ TEST_F(DocWin, EveryToolbarCaptionFitsItsButton) {
         EXPECT_LE(b->def.rect.x + b->def.rect.width, geom_client_width()) << b->def.text;
     }
     EXPECT_EQ(seen, 8);
+}
+
+TEST_F(DocWin, RulesLoadedBeforeTheWindowOpensStillMoveTheStock) {
+    // The lines file's rules are already in the table (as another window on
+    // the same files leaves them): the window counts its rule numbers from
+    // where they are instead of loading a second copy.
+    constexpr int kAlbLineas = 6;
+    ASSERT_EQ(data::rel_load(kAlbLineas, dir.runtime(), "VT", core::strval_empty()), 0);
+    ASSERT_EQ(data::rel_base(kAlbLineas), 0);
+    ASSERT_EQ(open("ALBARAN"), 0);
+    play("type 000100\nkey Enter\nanswer S\nclick 3016\n");
+    const std::pair<const char*, const char*> given_back[] = {{"A001", "121"}, {"B010", "61"}, {"C100", "30"}};
+    for (const auto& [article, left] : given_back) EXPECT_EQ(stock(article), left) << article;
+    close();
+    data::rel_unload(0);
 }
 
 TEST_F(DocWin, AScreenWithoutALinesFileOrN_LINEIsRefusedAtOpening) {

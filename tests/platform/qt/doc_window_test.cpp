@@ -6,13 +6,9 @@
 // picture (docs/images/albaran.png is one).
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include <QAbstractButton>
@@ -35,6 +31,7 @@
 #include "screens/geometry.h"
 #include "screens/screen_def.h"
 #include "screens/window_stack.h"
+#include "shell_shots.h"
 
 namespace {
 
@@ -185,25 +182,12 @@ TEST_F(QtDocWindow, TheToolbarEnablesWhatEachModeAllows) {
     expect_mode(search);
 }
 
-std::string read(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Runs a shell command; answers its status.
-int shell(const std::string& command) {
-    const int st = std::system(command.c_str());
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 // A new note in the bundled shop with three lines typed in (nothing saved),
 // written by the Qt layer under a virtual display: the picture is the
 // window's client area with its toolbar, and what it showed at that moment
 // (the transcript) is the header, three rows, the total and the buttons.
 TEST(QtDocWindowShot, UnderAVirtualDisplayANoteWithThreeLinesIsWrittenToAPicture) {
-    if (shell("command -v xvfb-run >/dev/null") != 0) GTEST_SKIP() << "xvfb-run is not installed";
+    if (!test::command_installed("xvfb-run")) GTEST_SKIP() << "xvfb-run is not installed";
     const std::filesystem::path dir =
         std::filesystem::temp_directory_path() / ("vtl-qt-doc-shot-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
@@ -213,17 +197,19 @@ TEST(QtDocWindowShot, UnderAVirtualDisplayANoteWithThreeLinesIsWrittenToAPicture
                                        "type TORN-0001\nkey Tab\ntype 10\nkey Tab\nkey Tab\n"
                                        "type CAFE-0250\nkey Tab\ntype 2\nkey Tab\nkey Tab\n"
                                        "type LIB-00012\nkey Tab\ntype 1\nkey Up\n";
-    const int status = shell("cd '" + dir.string() +
-                             "' && xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt VENTALIO_SCRIPT=s.script "
-                             "VENTALIO_TRANSCRIPT=t.txt VENTALIO_SHOT=albaran.png '" +
-                             std::string(VENTALIO_BIN_DIR) + "/ventalio' \"/RUN:'LnManMain ALBARAN'\" >/dev/null 2>&1");
-    EXPECT_EQ(status, 0);
+    const test::ShellRun r = test::shell_run(
+        dir.string(),
+        "xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt VENTALIO_SCRIPT=s.script "
+        "VENTALIO_TRANSCRIPT=t.txt VENTALIO_SHOT=albaran.png '" +
+            std::string(VENTALIO_BIN_DIR) + "/ventalio' \"/RUN:'LnManMain ALBARAN'\"",
+        "2>&1");
+    EXPECT_EQ(r.status, 0) << r.out;
     const QImage shot((dir / "albaran.png").string().c_str());
     // 68 columns of 12 pixels; 21 rows, the toolbar's and the blank one
     // below the status row, 24 pixels each.
     EXPECT_EQ(shot.width(), 68 * 12);
     EXPECT_EQ(shot.height(), (21 + 2) * 24);
-    const std::string t = read((dir / "t.txt").string());
+    const std::string t = test::file_bytes((dir / "t.txt").string());
     const std::size_t last_rows = t.rfind("rows 1 3200 ");
     ASSERT_NE(last_rows, std::string::npos) << t;
     EXPECT_EQ(t.compare(last_rows, 14, "rows 1 3200 3\n"), 0) << t.substr(last_rows);
