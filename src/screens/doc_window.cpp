@@ -10,6 +10,7 @@
 #include "data/declarations.h"
 #include "data/dictionary.h"
 #include "data/file_ref.h"
+#include "data/key_ranges.h"
 #include "data/navigation.h"
 #include "data/record_buffer.h"
 #include "data/selections.h"
@@ -166,7 +167,8 @@ core::ErrCode build(std::string_view args, int options, int* state_out) {
     int cols = 0;
     int rows = 0;
     layout(*screen_def_at(def), &cols, &rows);
-    geom_set_override(cols, rows);
+    const std::vector<std::string> captions = toolbar_set_captions(kToolbarSet, cols);
+    geom_set_override(std::max(cols, toolbar_min_cols(captions)), rows);
     geom_set_margins(0, 1, 1, -1);
 
     WindowRuntime runtime;
@@ -236,8 +238,7 @@ core::ErrCode build(std::string_view args, int options, int* state_out) {
     }
     if (const core::ErrCode e = screen_apply_set(*screen_state_at(state), d.params)) return e;
     screen_def_at(def)->toolbar_set = kToolbarSet;
-    if (const core::ErrCode e = toolbar_create(window, toolbar_set_actions(kToolbarSet),
-                                               toolbar_set_captions(kToolbarSet, cols), false, false))
+    if (const core::ErrCode e = toolbar_create(window, toolbar_set_actions(kToolbarSet), captions, false, false))
         return e;
     if (const core::ErrCode e =
             status_row_create(window, status_option::kKeyButton | status_option::kPosition | status_option::kTitle,
@@ -380,17 +381,54 @@ core::ErrCode doc_new_document(int state) {
     return cerr::kOk;
 }
 
+namespace {
+
+core::ErrCode run_statement(const std::string& statement) {
+    if (statement.empty()) return cerr::kOk;
+    const core::ScratchScope scope;
+    const core::ErrCode e = expr::expr_check(core::strval_of(statement));
+    return e >= cerr::kFirstError ? e : cerr::kOk;
+}
+
+// Runs the statement once for each header record whose current key starts
+// with the window's current key (its IK$, else the found record's key), in
+// key order, then reads the first of them back: the document shown is the
+// one found, whatever the statement read meanwhile. The set is released.
+core::ErrCode run_over_headers(int state, const std::string& statement) {
+    const ScreenState* s = screen_state_at(state);
+    const int file = screen_def_at(s->def)->main_file;
+    const int key = s->key_index;
+    std::string prefix = maint_key_prefix(state, key);
+    if (prefix.empty())
+        if (const core::ErrCode e = data::dat_key_value(file, key, 1, prefix)) return e;
+    const core::ScratchScope scope;
+    const core::StrVal value = core::strval_of(prefix);
+    const core::ErrCode selected =
+        data::dat_select(file, key, value, value, data::kNoMaximum, data::kStartAt, core::strval_empty());
+    if (selected != cerr::kOk) return selected >= cerr::kFirstError ? selected : cerr::kOk;
+    core::ErrCode result = cerr::kOk;
+    const std::uint32_t count = data::dat_select_count(file);
+    for (std::uint32_t i = 0; i < count && result == cerr::kOk; ++i) {
+        result = data::dat_select_read(file, 3, i);
+        if (result == cerr::kOk) result = run_statement(statement);
+    }
+    if (const core::ErrCode back = data::dat_select_read(file, 3, 0); result == cerr::kOk) result = back;
+    data::dat_select_release(file);
+    return result;
+}
+
+}  // namespace
+
 core::ErrCode doc_show_document(int state) {
     DocWindow* d = doc_window_of(state);
     if (d == nullptr) return cerr::kOk;
     ScreenState* s = screen_state_at(state);
     const ScreenDef* def = screen_def_at(s->def);
-    const std::string readcabs = param_read(def->params, "READCABS$", 2);
-    if (!readcabs.empty()) {
-        const core::ScratchScope scope;
-        const core::ErrCode e = expr::expr_check(core::strval_of(readcabs));
-        if (e >= cerr::kFirstError) return e;
-    }
+    const std::string per_header = param_read(def->params, "READCABS$", 1);
+    if (!per_header.empty())
+        if (const core::ErrCode e = run_over_headers(state, per_header)) return e;
+    if (const core::ErrCode e = run_statement(param_read(def->params, "READCABS$", 2))) return e;
+    d = doc_window_of(state);
     // The lines belong to the header's key 1, whichever key found it.
     d->header_key = maint_key_prefix(state, 1);
     if (d->header_key.empty()) d->header_key = doc_header_key(d->setup);

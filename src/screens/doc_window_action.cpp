@@ -17,7 +17,9 @@
 //   25+101       the key button: back to search mode, or the next key
 //   28, 29       the window closes
 //   36           the totals
-//   38           a field entered: the mode follows its zone
+//   38           a field entered: the mode follows its zone; entering a
+//                key field with BEGINFLD% first copies the fields up to
+//                BEGINFLD% into the record
 //   41           find by key: a hit shows the stored document, a miss on
 //                key 1 starts a new document with that key
 //   1, 2, 31, 32 field navigation; in the lines, past the last line field
@@ -49,6 +51,7 @@
 #include "screens/doc_type_list.h"
 #include "screens/doc_window.h"
 #include "screens/doc_zones.h"
+#include "screens/field_focus.h"
 #include "screens/field_store.h"
 #include "screens/field_window.h"
 #include "screens/maint_action.h"
@@ -65,12 +68,12 @@ namespace {
 namespace cerr = core::err;
 namespace act = platform::action;
 namespace maint = platform::maint;
+using maint_code::kCloseResult;
+using maint_code::kFindByKey;
+using maint_code::kSave;
+using maint_code::kWindowClosed;
 
-constexpr core::ErrCode kCloseResult = 0x18;
 constexpr int kTotals = 36;
-constexpr int kFindByKey = 41;
-constexpr int kSave = 42;
-constexpr int kWindowClosed = 29;
 constexpr int kFastFindOptions = 2;
 constexpr int kFastFindHook = 8;
 constexpr int kScrStatLines = 32;
@@ -84,40 +87,25 @@ Doc doc_of(int state) { return doc_view(state); }
 
 bool failed(core::ErrCode e) { return e >= cerr::kFirstError; }
 
-int field_of_control(platform::ControlId id) { return input_control(id) ? id - 1999 : 0; }
-
 int current_field(const ScreenState& s) {
     const int focused = field_of_control(platform::window_layer().focused_control(s.window));
     return focused != 0 ? focused : s.cur_field;
 }
 
-
 bool in_lines(const ScreenState& s) { return doc_zone_part(s.mode) == doc_zone::kLines; }
 
-// Whether the focused input holds a text its field does not (typed and
-// not yet stored).
-bool typed_unstored(int state) {
-    Doc w = doc_of(state);
-    const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
-    if (field < 1 || field > w.def->field_count || !maint_field_allowed(*w.s, field)) return false;
-    const std::string text = platform::window_layer().text(w.s->window, field_control(field));
-    const ScreenField& f = w.def->fields[static_cast<std::size_t>(field) - 1];
-    const core::ScratchScope scope;
-    const core::StrVal stored = expr::fmt_store(f.type, core::strval_of(text), f.buf_width);
-    if (core::strval_error_of(stored) != cerr::kOk) return true;
-    std::string_view now = stored.view();
-    while (!now.empty() && now.back() == ' ') now.remove_suffix(1);
-    return now != field_text(*w.s, field);
-}
-
-// The focused input's text goes into its field before an action from a
-// button, as a click does not leave the field on every platform.
-core::ErrCode read_back(int state) {
-    if (!typed_unstored(state)) return cerr::kOk;
-    Doc w = doc_of(state);
-    const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
-    const std::string text = platform::window_layer().text(w.s->window, field_control(field));
-    return field_store(state, field, text, store_flag::kTyped);
+// With a document-type field, the fields up to it go into the header
+// record when a key field is entered, so that the key is found beside them.
+core::ErrCode header_fields_to_record(int state) {
+    const Doc w = doc_of(state);
+    if (doc_zone_part(w.s->mode) != doc_zone::kKey || param_read(w.def->params, "BEGINFLD%").empty())
+        return cerr::kOk;
+    const int last = std::min(w.def->begin_field + 1, w.def->field_count);
+    for (int f = 1; f <= last; ++f) {
+        const std::string text = field_text(*screen_state_at(state), f);
+        if (const core::ErrCode e = field_store(state, f, text, store_flag::kWriteThrough)) return e;
+    }
+    return cerr::kOk;
 }
 
 // The fields that take input in the window's mode, in edit order; a
@@ -257,7 +245,7 @@ core::ErrCode navigate(int state, int step, bool by_row) {
 bool may_drop_changes(int state) {
     // In search mode the form holds what to find, nothing to lose.
     if (doc_view(state).s->mode == maint_mode::kSearch) return true;
-    if (!doc_changed(state) && !typed_unstored(state)) return true;
+    if (!doc_changed(state) && !maint_typed_unstored(state)) return true;
     return shell::confirm(shell::msg("0018").view()) == 1;
 }
 
@@ -364,7 +352,7 @@ core::ErrCode fast_find(int state) {
 }
 
 core::ErrCode save(int state) {
-    if (const core::ErrCode e = read_back(state)) return e;
+    if (const core::ErrCode e = maint_read_back(state)) return e;
     Doc w = doc_of(state);
     if (in_lines(*w.s))
         if (const core::ErrCode e = doc_line_write_back(state)) return e;
@@ -505,7 +493,7 @@ core::ErrCode doc_action(int state, int action) {
     switch (platform::action_of(action)) {
         case act::kEscape: return escape(state, true);
         case act::kMaintenance: {
-            if (const core::ErrCode e = read_back(state)) return e;
+            if (const core::ErrCode e = maint_read_back(state)) return e;
             return maintenance(state, platform::action_parameter(action));
         }
         case act::kSystemClose:
@@ -515,6 +503,8 @@ core::ErrCode doc_action(int state, int action) {
             if (in_lines(*w.s)) expr::sysvar_flag(static_cast<int>(expr::SysVar::ScrStat), kScrStatLines, true);
             screen_field_entered(*w.s);
             doc_follow_zone(*w.s);
+            if (const core::ErrCode e = header_fields_to_record(state)) return e;
+            w = doc_of(state);
             return doc_type_list_follow(w.d->type_list, state, w.s->cur_field);
         case kFindByKey: return find_by_key(state);
         case kSave: return save(state);

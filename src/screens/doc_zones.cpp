@@ -80,13 +80,7 @@ void doc_refresh(int state) {
         if (layer.control_exists(s->window, id)) layer.enable_control(s->window, id, doc_button_enabled(masks[i], s->mode));
     }
     const std::string title = doc_title(state);
-    if (layer.title(s->window) != title) layer.set_title(s->window, title);
-    const std::string status = s->status_text.empty() ? title : s->status_text;
-    if (layer.control_exists(s->window, control_id::kTitleMode) && layer.text(s->window, control_id::kTitleMode) != status)
-        layer.set_text(s->window, control_id::kTitleMode, status);
-    const std::string key = "[ " + std::to_string(s->key_index) + " ]";
-    if (layer.control_exists(s->window, control_id::kKeyNumber) && layer.text(s->window, control_id::kKeyNumber) != key)
-        layer.set_text(s->window, control_id::kKeyNumber, key);
+    window_status_show(*s, title);
     maint_fields_enable(*s);
     const std::vector<int> allowed = maint_allowed_fields(*s);
     if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), s->cur_field) == allowed.end()) {

@@ -38,34 +38,16 @@ namespace {
 namespace cerr = core::err;
 namespace act = platform::action;
 namespace maint = platform::maint;
+using maint_code::kCloseResult;
+using maint_code::kFindByKey;
+using maint_code::kSave;
+using maint_code::kWindowClosed;
 
-constexpr core::ErrCode kCloseResult = 0x18;
 constexpr int kNextKey = 27;
-constexpr int kFindByKey = 41;
-constexpr int kSave = 42;
-constexpr int kWindowClosed = 29;
 constexpr std::uint8_t kSearchForward = data::move_flag::kNext | data::move_flag::kScanFirst;
 constexpr std::uint8_t kSearchBackward = data::move_flag::kPrevious | data::move_flag::kScanFirst;
 
 using Window = MaintWindow;
-
-// The focused input's text goes into its field before a record action, as
-// a click on a button does not leave the field on every platform.
-core::ErrCode read_back(int state) {
-    Window w = maint_window_of(state);
-    const int field = field_of_control(platform::window_layer().focused_control(w.s->window));
-    if (field < 1 || field > w.def->field_count || !maint_field_allowed(*w.s, field)) return cerr::kOk;
-    const std::string text = platform::window_layer().text(w.s->window, field_control(field));
-    const ScreenField& f = w.def->fields[static_cast<std::size_t>(field) - 1];
-    const core::ScratchScope scope;
-    const core::StrVal stored = expr::fmt_store(f.type, core::strval_of(text), f.buf_width);
-    if (core::strval_error_of(stored) == cerr::kOk) {
-        std::string_view now = stored.view();
-        while (!now.empty() && now.back() == ' ') now.remove_suffix(1);
-        if (now == field_text(*w.s, field)) return cerr::kOk;
-    }
-    return field_store(state, field, text, store_flag::kTyped);
-}
 
 core::ErrCode close(int state) {
     maint_close(state);
@@ -286,7 +268,7 @@ core::ErrCode maint_action(int state, int action) {
         case act::kScanMessage: return scanned(state);
         case act::kPrefixedText: return cerr::kOk;
         case act::kMaintenance: {
-            if (const core::ErrCode e = read_back(state)) return e;
+            if (const core::ErrCode e = maint_read_back(state)) return e;
             return maintenance(state, platform::action_parameter(action));
         }
         case kNextKey: return maint_next_key(state);
@@ -294,7 +276,7 @@ core::ErrCode maint_action(int state, int action) {
         case kWindowClosed: return close(state);
         case kFindByKey: return maint_find_by_key(state);
         case kSave:
-            if (const core::ErrCode e = read_back(state)) return e;
+            if (const core::ErrCode e = maint_read_back(state)) return e;
             return maint_record_action(state, maint::kSve);
         default: {
             core::ErrCode result = cerr::kOk;

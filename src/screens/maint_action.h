@@ -38,6 +38,15 @@
 
 namespace vtl::screens {
 
+// The action codes both maintenance and document windows take beside the
+// platform's, and what a handler answers once its window is closed.
+namespace maint_code {
+inline constexpr core::ErrCode kCloseResult = 0x18;
+inline constexpr int kWindowClosed = 29;
+inline constexpr int kFindByKey = 41;
+inline constexpr int kSave = 42;
+}  // namespace maint_code
+
 // The window runtime's handlers.
 core::ErrCode maint_action_win(int runtime, int action);
 int maint_follow_up(int runtime, int options, int mode, int action);

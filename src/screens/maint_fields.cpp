@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <string>
 
+#include "core/arena.h"
 #include "data/declarations.h"
 #include "data/record_buffer.h"
+#include "expr/formatting/format_value.h"
 #include "screens/controls.h"
+#include "screens/field_focus.h"
 #include "screens/field_store.h"
 #include "screens/maint_records.h"
 
@@ -90,6 +93,32 @@ core::ErrCode maint_key_restore(int state, int key) {
     for (const int field : maint_key_fields(*def, key))
         if (const core::ErrCode e = field_recompute(state, field, recompute_set::kFound)) return e;
     return core::err::kOk;
+}
+
+bool maint_typed_unstored(int state) {
+    const ScreenState* s = screen_state_at(state);
+    const ScreenDef* def = s != nullptr ? screen_def_at(s->def) : nullptr;
+    if (def == nullptr) return false;
+    platform::WindowLayer& layer = platform::window_layer();
+    const int field = field_of_control(layer.focused_control(s->window));
+    if (field < 1 || field > def->field_count || !maint_field_allowed(*s, field)) return false;
+    const std::string text = layer.text(s->window, field_control(field));
+    const ScreenField& f = def->fields[static_cast<std::size_t>(field) - 1];
+    const core::ScratchScope scope;
+    const core::StrVal stored = expr::fmt_store(f.type, core::strval_of(text), f.buf_width);
+    if (core::strval_error_of(stored) != core::err::kOk) return true;
+    std::string_view now = stored.view();
+    while (!now.empty() && now.back() == ' ') now.remove_suffix(1);
+    return now != field_text(*s, field);
+}
+
+core::ErrCode maint_read_back(int state) {
+    if (!maint_typed_unstored(state)) return core::err::kOk;
+    const ScreenState& s = *screen_state_at(state);
+    platform::WindowLayer& layer = platform::window_layer();
+    const int field = field_of_control(layer.focused_control(s.window));
+    const std::string text = layer.text(s.window, field_control(field));
+    return field_store(state, field, text, store_flag::kTyped);
 }
 
 }  // namespace vtl::screens

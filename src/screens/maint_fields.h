@@ -34,4 +34,12 @@ void maint_fields_enable(const ScreenState& state);
 // shows them again in its fields.
 core::ErrCode maint_key_restore(int state, int key);
 
+// Whether the focused input of a field that takes input holds a text its
+// field does not (typed and not yet stored; a text its type refuses counts).
+bool maint_typed_unstored(int state);
+
+// That text goes into its field (a typed store) before an action from a
+// button, as a click does not leave the field on every platform.
+core::ErrCode maint_read_back(int state);
+
 }  // namespace vtl::screens

@@ -92,6 +92,17 @@ std::string maint_title(int state) {
     return title + " \"" + text + "\"";
 }
 
+void window_status_show(const ScreenState& s, const std::string& title) {
+    platform::WindowLayer& layer = platform::window_layer();
+    if (layer.title(s.window) != title) layer.set_title(s.window, title);
+    const std::string status = s.status_text.empty() ? title : s.status_text;
+    if (layer.control_exists(s.window, control_id::kTitleMode) && layer.text(s.window, control_id::kTitleMode) != status)
+        layer.set_text(s.window, control_id::kTitleMode, status);
+    const std::string key = "[ " + std::to_string(s.key_index) + " ]";
+    if (layer.control_exists(s.window, control_id::kKeyNumber) && layer.text(s.window, control_id::kKeyNumber) != key)
+        layer.set_text(s.window, control_id::kKeyNumber, key);
+}
+
 void maint_refresh(int state) {
     ScreenState* s = screen_state_at(state);
     const ScreenDef* def = s != nullptr ? screen_def_at(s->def) : nullptr;
@@ -105,13 +116,7 @@ void maint_refresh(int state) {
                 layer.enable_control(s->window, id, ((set1_mask(action) >> s->mode) & 1) == 0);
         }
     const std::string title = maint_title(state);
-    if (layer.title(s->window) != title) layer.set_title(s->window, title);
-    const std::string status = s->status_text.empty() ? title : s->status_text;
-    if (layer.control_exists(s->window, control_id::kTitleMode) && layer.text(s->window, control_id::kTitleMode) != status)
-        layer.set_text(s->window, control_id::kTitleMode, status);
-    const std::string key = "[ " + std::to_string(s->key_index) + " ]";
-    if (layer.control_exists(s->window, control_id::kKeyNumber) && layer.text(s->window, control_id::kKeyNumber) != key)
-        layer.set_text(s->window, control_id::kKeyNumber, key);
+    window_status_show(*s, title);
     maint_fields_enable(*s);
     const std::vector<int> allowed = maint_allowed_fields(*s);
     if (!allowed.empty() && std::find(allowed.begin(), allowed.end(), s->cur_field) == allowed.end())

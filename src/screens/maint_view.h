@@ -20,6 +20,7 @@
 
 #include "core/errcode.h"
 #include "platform/window_layer.h"
+#include "screens/screen_def.h"
 
 namespace vtl::screens {
 
@@ -35,6 +36,10 @@ core::ErrCode maint_view_create(platform::WindowId window, int set, int cols, in
 
 // The title of a mode, with STATMSG$ of the state's definition.
 std::string maint_title(int state);
+
+// Shows the title, the status text (the title when the state has none)
+// and the key button's "[ n ]", each only where it changed.
+void window_status_show(const ScreenState& s, const std::string& title);
 
 // Title, status text, key button, toolbar and fields after an action; the
 // focus moves to the first field that takes input when the current one

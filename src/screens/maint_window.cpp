@@ -93,6 +93,7 @@ core::ErrCode build(std::string_view args, int options, int* state_out) {
     how.status_row = true;
     how.bottom_rows = 1;
     how.options = options;
+    how.toolbar_set = 1;
     how.runtime.action = &maint_action_win;
     how.runtime.follow_up = &maint_follow_up;
     int cols = 0;

@@ -11,7 +11,9 @@
 #include "expr/stores/var_store.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
+#include "screens/maint_view.h"
 #include "screens/param_list.h"
+#include "screens/toolbar.h"
 #include "screens/window_stack.h"
 
 namespace vtl::screens {
@@ -111,6 +113,7 @@ core::ErrCode screen_window_open(ScreenFile& screen, const ScreenWindow& how, in
     width = std::min(width, kMaxCols);
     if (how.status_row) rows += 1;
     *cols = width;
+    if (how.toolbar_set != 0) width = std::max(width, toolbar_min_cols(toolbar_set_captions(how.toolbar_set, *cols)));
     geom_set_override(width, rows);
     geom_set_margins(0, 1, how.bottom_rows, -1);
 

@@ -30,14 +30,16 @@ struct ScreenWindow {
     bool status_row = false;    // a row under the fields for the status
     int bottom_rows = 1;        // extra rows at the bottom of the grid
     int options = 0;            // the state's option flags
+    int toolbar_set = 0;        // the toolbar it will get (0 none): wide enough for its captions
     WindowRuntime runtime;      // its handlers
 };
 
 // Builds the window of a loaded screen file: the definition (one already
 // built from the same file is reused), a grid that fits its fields and
-// labels (at least 25 and at most 80 columns; `cols` gets the width), the
-// window with its runtime, and its window state, with the screen's
-// parameters pushed on the parameter stack. Once the state exists it is
+// labels (at least 25 and at most 80 columns; `cols` gets that width), made
+// wider where its toolbar's captions need it, the window with its runtime,
+// and its window state, with the screen's parameters pushed on the
+// parameter stack. Once the state exists it is
 // given back even on a failure, for the caller to free; before, nothing is
 // left behind.
 core::ErrCode screen_window_open(ScreenFile& screen, const ScreenWindow& how, int* state, int* cols);

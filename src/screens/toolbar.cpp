@@ -20,6 +20,13 @@ int button_height() { return font_cell_height() + 6; }
 
 }  // namespace
 
+int toolbar_min_cols(std::span<const std::string> captions) {
+    std::size_t widest = 0;
+    for (const std::string& c : captions) widest = std::max(widest, c.size());
+    const std::size_t need = captions.size() * (widest + 1);
+    return static_cast<int>(std::min<std::size_t>(need, kMaxToolbarCols));
+}
+
 core::ErrCode toolbar_create(platform::WindowId window, std::span<const int> actions,
                              std::span<const std::string> captions, bool vertical, bool images) {
     if (actions.empty()) return core::err::kOk;

@@ -17,6 +17,8 @@
 #include "core/hooks.h"
 #include "data/navigation.h"
 #include "data/open_set.h"
+#include "data/record_command.h"
+#include "data/selections.h"
 #include "data/shop_fixture.h"
 #include "data/update_rules.h"
 #include "expr/language/evaluator.h"
@@ -27,6 +29,7 @@
 #include "screens/dispatch.h"
 #include "screens/doc_event.h"
 #include "screens/doc_window.h"
+#include "screens/field_store.h"
 #include "screens/fonts.h"
 #include "screens/geometry.h"
 #include "screens/screen_def.h"
@@ -348,6 +351,53 @@ TEST_F(DocWin, TheFastFindShowsTheNoteItsFormFinds) {
     EXPECT_EQ(layer().text(window, field_control(2)), "000002");
     EXPECT_EQ(d().lines.count, 4);
     EXPECT_EQ(d().header_key, "000100");
+}
+
+TEST_F(DocWin, ReadingANoteRunsItsHeaderStatementsOverEveryHeaderOfItsKey) {
+    // Key 2 (the customer's notes) with IK$(2) naming customer 000002, who
+    // has two notes once 000101 is added beside 000100.
+    variant("ALBCAB", "READCABS$=\"N=N+1;SEEN$=SEEN$+NUMERO{albaranes},AFTER$=SEEN$+'/'+NUMERO{albaranes}\"\n"
+                      "IK$(2)=\"'000002'\"\n");
+    ASSERT_EQ(open("ALBCAB"), 0) << error_text();
+    ASSERT_EQ(eval("FILEFIND('000100';{albaranes});NUMERO{albaranes}='000101'"), "000101");
+    ASSERT_EQ(data::dat_command(data::command_flag::kInsert | data::command_flag::kNoRules, 5, core::strval_empty(),
+                                core::strval_empty()),
+              0);
+    play("click 3101\ntype 000101\nkey Tab\ntype 000002\nkey Enter\n");
+    EXPECT_EQ(eval("N"), "2");
+    EXPECT_EQ(eval("AFTER$"), "000100000101/000100");   // entry 2 runs last, on the note found
+    EXPECT_EQ(layer().text(window, field_control(1)), "000100");
+    EXPECT_EQ(d().lines.count, 4);
+    EXPECT_EQ(data::dat_select_count(5), 0u);
+}
+
+TEST_F(DocWin, EnteringAKeyFieldPutsTheFieldsUpToTheTypeFieldIntoTheRecord) {
+    // The note's number is the type field; on key 2 the customer is a key
+    // field. The number is shown as a recompute shows it, the record not
+    // written, when the focus comes from the grid to the customer.
+    variant("ALBBEG", "BEGINFLD%=1\n");
+    ASSERT_EQ(open("ALBBEG"), 0) << error_text();
+    for (int clicks = 0; clicks < 2 && s().key_index != 2; ++clicks) play("click 3101\n");
+    ASSERT_EQ(s().key_index, 2);
+    layer().focus_control(window, control_id::kListView);
+    ASSERT_EQ(field_store(state, 1, "000100", store_flag::kControl | store_flag::kBuffer), 0);
+    ASSERT_EQ(eval("NUMERO{albaranes}"), "      ");
+    layer().focus_control(window, field_control(2));
+    EXPECT_EQ(s().mode & 7, 2);
+    EXPECT_EQ(eval("NUMERO{albaranes}"), "000100");
+}
+
+TEST_F(DocWin, EveryToolbarCaptionFitsItsButton) {
+    ASSERT_EQ(open("ALBARAN"), 0) << error_text();
+    int seen = 0;
+    for (int id = control_id::kToolbar; id < control_id::kToolbar + 100; ++id) {
+        const platform::HeadlessControl* b = layer().control_record(window, id);
+        if (b == nullptr) continue;
+        ++seen;
+        EXPECT_GE(b->def.rect.width, static_cast<int>(b->def.text.size()) * font_cell_width()) << b->def.text;
+        EXPECT_LE(b->def.rect.x + b->def.rect.width, geom_client_width()) << b->def.text;
+    }
+    EXPECT_EQ(seen, 8);
 }
 
 TEST_F(DocWin, RulesLoadedBeforeTheWindowOpensStillMoveTheStock) {
