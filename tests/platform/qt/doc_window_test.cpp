@@ -208,9 +208,10 @@ TEST(QtDocWindowShot, UnderAVirtualDisplayANoteWithThreeLinesIsWrittenToAPicture
         "2>&1");
     EXPECT_EQ(r.status, 0) << r.out;
     const QImage shot((dir / "albaran.png").string().c_str());
-    // 68 columns of 12 pixels; 21 rows, the toolbar's and the blank one
+    // 96 columns of 12 pixels (eight buttons of the widest caption,
+    // "Anular Lin.", and a cell); 21 rows, the toolbar's and the blank one
     // below the status row, 24 pixels each.
-    EXPECT_EQ(shot.width(), 68 * 12);
+    EXPECT_EQ(shot.width(), 96 * 12);
     EXPECT_EQ(shot.height(), (21 + 2) * 24);
     const std::string t = test::file_bytes((dir / "t.txt").string());
     const std::size_t last_rows = t.rfind("rows 1 3200 ");

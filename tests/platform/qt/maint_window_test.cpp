@@ -97,9 +97,10 @@ TEST_F(QtMaintenance, UnderAVirtualDisplayTheFreshWindowIsWrittenToAPicture) {
     const Outcome r = run("xvfb-run -a -s '-screen 0 1280x1024x24' env VENTALIO_UI=qt VENTALIO_SCRIPT=m.script "
                           "VENTALIO_TRANSCRIPT=t.txt VENTALIO_SHOT=clientes.png " + kVentalio);
     EXPECT_EQ(r.status, 0) << r.out;
-    // 43 columns of 12 pixels; 7 rows, the toolbar's and the blank one
+    // 56 columns of 12 pixels (eight buttons of the widest caption and a
+    // cell); 7 rows, the toolbar's and the blank one
     // below the status row, 24 pixels each.
-    EXPECT_EQ(png_size(dir / "clientes.png"), std::make_pair(43 * 12, (7 + 1 + 1) * 24));
+    EXPECT_EQ(png_size(dir / "clientes.png"), std::make_pair(56 * 12, (7 + 1 + 1) * 24));
     const std::string t = read(dir / "t.txt");
     for (const char* line : {"\"Nuevo\"", "\"Borrar\"", "\"[ 1 ]\"", "text 1 1481 \"Busqueda [AvPag/RePag]\""})
         EXPECT_NE(t.find(line), std::string::npos) << line << "\n" << t;
