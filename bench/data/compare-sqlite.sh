@@ -7,6 +7,7 @@
 #
 #   bench/data/compare-sqlite.sh                  sizes 100000 and 1000000
 #   SIZES=100000,1000000 CORE=1 bench/data/compare-sqlite.sh
+#   bench/data/compare-sqlite.sh --shared         our file opened for sharing
 #
 # It builds bench_data_sqlite in build/ (or $BUILD_DIR) and needs the Debian
 # package libsqlite3-dev, installed with apt-get when it is missing (as root,
@@ -32,4 +33,4 @@ else
     cmake "$build" >/dev/null
 fi
 cmake --build "$build" --target bench_data_sqlite -j2 >/dev/null
-exec taskset -c "${CORE:-1}" "$build/bin/bench_data_sqlite" --sizes="${SIZES:-100000,1000000}"
+exec taskset -c "${CORE:-1}" "$build/bin/bench_data_sqlite" --sizes="${SIZES:-100000,1000000}" "$@"
