@@ -182,11 +182,11 @@ GridPad* grid_pad_of_state(int state) {
     return pad != nullptr && pad->state == state ? pad : nullptr;
 }
 
-ErrCode grid_pad_create(const GridPadSpec& spec, GridPad* pad) {
+ErrCode grid_pad_create(const GridPadSetup& setup, GridPad* pad) {
     *pad = GridPad{};
-    pad->hook = spec.hook;
-    const int rows = std::max(spec.rows, 1);
-    const int capacity = spec.capacity > 0 ? spec.capacity : kDefaultLineCapacity;
+    pad->hook = setup.hook;
+    const int rows = std::max(setup.rows, 1);
+    const int capacity = setup.capacity > 0 ? setup.capacity : kDefaultLineCapacity;
     if (rows > capacity) {
         LineList full = lines_make({}, capacity, DocMode::Document);
         return lines_full(full);
@@ -199,7 +199,7 @@ ErrCode grid_pad_create(const GridPadSpec& spec, GridPad* pad) {
         return core::env_set_error_text(err::kWindowsControl, core::strval_of("Windows Control Error"), false);
     WindowOpen open;
     open.kind = platform::WindowKind::Grid;
-    open.title = std::string(spec.title);
+    open.title = std::string(setup.title);
     open.modal = true;
     open.runtime = pad->runtime;
     if (ErrCode e = win_open(open, &pad->window)) {
@@ -207,7 +207,7 @@ ErrCode grid_pad_create(const GridPadSpec& spec, GridPad* pad) {
         *pad = GridPad{};
         return e;
     }
-    if (ErrCode e = accept_win_select(spec.fields, accept_flag::kOneLine, &pad->state)) {
+    if (ErrCode e = accept_win_select(setup.fields, accept_flag::kOneLine, &pad->state)) {
         if (pad->state != kNoState) form_free(pad->state);
         else {
             win_destroy(pad->window);

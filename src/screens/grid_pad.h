@@ -1,5 +1,5 @@
-// The grid pad: an editable grid built straight from a field
-// specification (a form text, "'Fecha':'D8':FECHA$,'Importe':'N10':IMP#"
+// The grid pad: an editable grid built straight from a list of field
+// items (a form text, "'Fecha':'D8':FECHA$,'Importe':'N10':IMP#"
 // with its " /" parameters) instead of a screen file. Each item is a
 // column titled with its label; the line is edited through the items'
 // input controls laid over the current row. The pad starts with a given
@@ -46,9 +46,9 @@ struct GridPad {
     bool confirmed = false;
 };
 
-struct GridPadSpec {
+struct GridPadSetup {
     std::string_view title;
-    std::string_view fields;  // the field specification
+    std::string_view fields;  // the field items, as a form text
     int rows = 1;             // empty rows to start with (at least 1)
     int capacity = 0;         // 0 or less: 100
     ProcessHook hook = nullptr;
@@ -56,9 +56,9 @@ struct GridPadSpec {
 
 // Opens the pad's window (modal over the current one) with its columns,
 // rows and controls. 163 naming MAXLIN% when more rows are asked than the
-// capacity holds; a bad specification or a refused window is the failure.
+// capacity holds; a bad item list or a refused window is the failure.
 // `pad` must stay where it is until grid_pad_free.
-core::ErrCode grid_pad_create(const GridPadSpec& spec, GridPad* pad);
+core::ErrCode grid_pad_create(const GridPadSetup& setup, GridPad* pad);
 // Serves the pad until it closes: 0 when a confirmation closed it, else
 // 122.
 core::ErrCode grid_pad_serve(GridPad& pad);

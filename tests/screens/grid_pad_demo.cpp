@@ -1,5 +1,5 @@
-// grid-pad-demo SPEC ROWS CAPACITY: shows a grid pad built from the field
-// specification SPEC (UTF-8) with ROWS empty rows and room for CAPACITY.
+// grid-pad-demo ITEMS ROWS CAPACITY: shows a grid pad built from the field
+// items ITEMS (a form text in UTF-8) with ROWS empty rows and room for CAPACITY.
 // The confirm prints each line, its cells joined by "|", and ends with 0;
 // Esc or the close box ends with 122, a failure with its code. The window
 // layer follows the environment (VENTALIO_UI, VENTALIO_SCRIPT,
@@ -39,7 +39,7 @@ core::ErrCode print_lines(int state, int) {
 
 int show_pad(int argc, char** argv) {
     if (argc != 4) {
-        std::fputs("usage: grid-pad-demo SPEC ROWS CAPACITY\n", stderr);
+        std::fputs("usage: grid-pad-demo ITEMS ROWS CAPACITY\n", stderr);
         return 2;
     }
     core::core_configure(512, core::kKeepCapacity);
@@ -51,14 +51,14 @@ int show_pad(int argc, char** argv) {
     screens::screens_events_install();
     screens::font_register(24, 12, 0, "Lucida Console");
     const std::string fields = platform::utf8_to_cp1252(argv[1]);
-    screens::GridPadSpec spec;
-    spec.title = "Vencimientos";
-    spec.fields = fields;
-    spec.rows = std::atoi(argv[2]);
-    spec.capacity = std::atoi(argv[3]);
-    spec.hook = &print_lines;
+    screens::GridPadSetup setup;
+    setup.title = "Vencimientos";
+    setup.fields = fields;
+    setup.rows = std::atoi(argv[2]);
+    setup.capacity = std::atoi(argv[3]);
+    setup.hook = &print_lines;
     screens::GridPad pad;
-    int status = screens::grid_pad_create(spec, &pad);
+    int status = screens::grid_pad_create(setup, &pad);
     if (status != 0) {
         std::fprintf(stderr, "grid-pad-demo: error %d\n", status);
     } else {

@@ -1,5 +1,5 @@
 // The grid pad on the headless layer: a grid of two columns built from a
-// field specification, three empty rows and room for four. The line moves,
+// form text of field items, three empty rows and room for four. The line moves,
 // insert and delete (refused at full capacity with the list unchanged),
 // the right-click menu's codes, Esc closing it unconfirmed and the confirm
 // reaching the caller's hook with the lines entered.
@@ -60,13 +60,13 @@ protected:
         return 0x08;
     }
     void create(int rows = 3, int capacity = 4) {
-        GridPadSpec spec;
-        spec.title = "Vencimientos";
-        spec.fields = kPayments;
-        spec.rows = rows;
-        spec.capacity = capacity;
-        spec.hook = &hook;
-        ASSERT_EQ(grid_pad_create(spec, &pad), 0);
+        GridPadSetup setup;
+        setup.title = "Vencimientos";
+        setup.fields = kPayments;
+        setup.rows = rows;
+        setup.capacity = capacity;
+        setup.hook = &hook;
+        ASSERT_EQ(grid_pad_create(setup, &pad), 0);
     }
     ErrCode act_on(int action, int parameter = 0) {
         return dispatch_action(parameter == 0 ? action : platform::action_code(action, parameter), pad.window).reported;
@@ -94,11 +94,11 @@ TEST_F(GridPadTest, ItStartsWithItsEmptyRowsTheFirstCurrent) {
               layer().list_row_rect(pad.window, grid_control(0), 0).y);
     // More rows than the capacity is refused.
     GridPad other;
-    GridPadSpec spec;
-    spec.fields = kPayments;
-    spec.rows = 5;
-    spec.capacity = 4;
-    EXPECT_EQ(grid_pad_create(spec, &other), core::err::kNotHandled);
+    GridPadSetup setup;
+    setup.fields = kPayments;
+    setup.rows = 5;
+    setup.capacity = 4;
+    EXPECT_EQ(grid_pad_create(setup, &other), core::err::kNotHandled);
 }
 
 TEST_F(GridPadTest, LineMovesInsertAndDeleteKeepTheLinesEntered) {
