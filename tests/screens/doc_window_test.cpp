@@ -35,6 +35,7 @@
 #include "screens/screen_def.h"
 #include "screens/screen_vars.h"
 #include "screens/window_stack.h"
+#include "screens_fixture.h"
 
 namespace vtl::screens {
 namespace {
@@ -128,29 +129,7 @@ public:
     ScreenState& s() { return *screen_state_at(state); }
     DocWindow& d() { return *doc_window_of(state); }
 
-    void step(const std::string& line) {
-        const std::size_t blank = line.find(' ');
-        const std::string verb = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
-        if (verb == "click") {
-            layer().deliver_command(window, std::stoi(rest));
-        } else if (verb == "key") {
-            const std::optional<Key> key = platform::key_by_name(rest);
-            ASSERT_TRUE(key.has_value()) << rest;
-            layer().deliver_key(window, layer().focused_control(window), *key);
-        } else if (verb == "type") {
-            layer().set_text(window, layer().focused_control(window), rest);
-        } else if (verb == "answer") {
-            answers += rest;
-        } else {
-            FAIL() << line;
-        }
-    }
-    void play(const std::string& steps) {
-        std::istringstream in(steps);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) step(line);
-    }
+    void play(const std::string& steps) { test::play_steps(window, answers, steps); }
     std::string files() {
         std::string out;
         for (const char* name : kNoteFiles) out += dir.read(name);

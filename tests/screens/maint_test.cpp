@@ -77,32 +77,7 @@ protected:
     }
     ScreenState& s() { return *screen_state_at(state); }
 
-    // One step as the action script writes it: "click ID", "key NAME",
-    // "type TEXT" (into the focused field), "answer S" or "answer N" (the
-    // next box).
-    void step(const std::string& line) {
-        const std::size_t blank = line.find(' ');
-        const std::string verb = line.substr(0, blank);
-        const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
-        if (verb == "click") {
-            layer().deliver_command(window, std::stoi(rest));
-        } else if (verb == "key") {
-            const std::optional<Key> key = platform::key_by_name(rest);
-            ASSERT_TRUE(key.has_value()) << rest;
-            layer().deliver_key(window, layer().focused_control(window), *key);
-        } else if (verb == "type") {
-            layer().set_text(window, layer().focused_control(window), rest);
-        } else if (verb == "answer") {
-            answers += rest;
-        } else {
-            FAIL() << line;
-        }
-    }
-    void play(const std::string& steps) {
-        std::istringstream in(steps);
-        for (std::string line; std::getline(in, line);)
-            if (!line.empty()) step(line);
-    }
+    void play(const std::string& steps) { test::play_steps(window, answers, steps); }
 
     std::string status() { return layer().text(window, control_id::kTitleMode); }
     std::string shown(int field) { return layer().text(window, field_control(field)); }

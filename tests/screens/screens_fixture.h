@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -12,6 +14,7 @@
 #include "core/env_table.h"
 #include "expr/stores/var_lifecycle.h"
 #include "platform/headless.h"
+#include "platform/key_actions.h"
 #include "platform/os_path.h"
 #include "platform/ui_session.h"
 #include "screens/accept.h"
@@ -76,5 +79,33 @@ protected:
         ASSERT_FALSE(platform::action_script().parse(text, "test.script"));
     }
 };
+
+// Plays steps as the action script writes them, one a line, on a window of
+// the headless layer: "click ID", "key NAME", "type TEXT" (into the focused
+// field) and "answer S" or "answer N" (added to `answers`, which the
+// test's answer source hands to the next boxes).
+inline void play_steps(platform::WindowId window, std::string& answers, const std::string& steps) {
+    platform::HeadlessLayer& layer = platform::headless_layer();
+    std::istringstream in(steps);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        const std::size_t blank = line.find(' ');
+        const std::string verb = line.substr(0, blank);
+        const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (verb == "click") {
+            layer.deliver_command(window, std::stoi(rest));
+        } else if (verb == "key") {
+            const std::optional<platform::Key> key = platform::key_by_name(rest);
+            ASSERT_TRUE(key.has_value()) << rest;
+            layer.deliver_key(window, layer.focused_control(window), *key);
+        } else if (verb == "type") {
+            layer.set_text(window, layer.focused_control(window), rest);
+        } else if (verb == "answer") {
+            answers += rest;
+        } else {
+            FAIL() << line;
+        }
+    }
+}
 
 }  // namespace vtl::test
