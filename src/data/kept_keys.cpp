@@ -40,10 +40,4 @@ void KeptKeys::forget(std::uint32_t record) {
         if (record < key.known.size()) key.known[record] = false;
 }
 
-std::size_t KeptKeys::bytes() const {
-    std::size_t n = 0;
-    for (const Key& key : keys_) n += key.known.size() * key.width + key.known.capacity() / 8;
-    return n;
-}
-
 }  // namespace vtl::data

@@ -35,8 +35,6 @@ public:
     void keep(int k, std::uint32_t record, std::string_view value);
     // Forgets one record's values.
     void forget(std::uint32_t record);
-    // The number of bytes held, for reports.
-    std::size_t bytes() const;
 
 private:
     struct Key {

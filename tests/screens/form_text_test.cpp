@@ -181,7 +181,9 @@ TEST_F(FormTexts, CodesNameTheirParametersAndBack) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(param_code_name(c.code), c.name) << c.code;
-        if (!c.name.empty()) EXPECT_EQ(param_code_of(c.name), c.code) << c.name;
+        if (!c.name.empty()) {
+            EXPECT_EQ(param_code_of(c.name), c.code) << c.name;
+        }
     }
     EXPECT_EQ(param_by_code(param::kFd, 2, "FD$=\"_A$,_B$\""), "_B$");
     ASSERT_EQ(core::env_push(kParamStack, core::strval_of("ACCEPT_PRC%=2+4")), 0);
